@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, running and testing the show needs.
+# Idempotent and quick when everything is present: apt is only called for what is missing.
+set -euo pipefail
+
+packages=(
+  build-essential cmake pkg-config git
+  libgtest-dev libgmock-dev
+  libsdl2-dev libepoxy-dev
+  libshaderc-dev glslang-dev spirv-tools libspirv-cross-c-shared-dev
+  libfreetype-dev fonts-liberation2
+  zlib1g-dev
+  libgl1-mesa-dri libegl-mesa0 libegl-dev mesa-utils
+  xvfb xauth xdotool x11-utils libx11-dev
+  ffmpeg
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$p")
+done
+
+if [[ ${#missing[@]} -eq 0 ]]; then
+  exit 0
+fi
+
+if [[ $(id -u) -eq 0 ]]; then
+  sudo=()
+elif command -v sudo >/dev/null 2>&1; then
+  sudo=(sudo)
+else
+  echo "install_deps: these Debian packages are missing: ${missing[*]}" >&2
+  echo "install_deps: run this script as root, or install sudo, to install them." >&2
+  exit 1
+fi
+
+echo "install_deps: installing ${missing[*]}" >&2
+apt_opts=(-o DPkg::Lock::Timeout=600 -y -q)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get "${apt_opts[@]}" update
+"${sudo[@]}" apt-get "${apt_opts[@]}" install --no-install-recommends "${missing[@]}"

@@ -35,19 +35,20 @@ class Object {
   int references_ = 1;
 };
 
-class Device;
-class Context;
-class SwapChain;
-class Texture2D;
-class RenderTargetView;
-class DepthStencilView;
-class ShaderResourceView;
-class VertexShader;
-class PixelShader;
-class InputLayout;
-class Buffer;
-class RasterizerState;
-class SamplerState;
+// The object kinds. Backends derive their own types from these; the core only holds pointers.
+class Device : public Object {};
+class Context : public Object {};
+class SwapChain : public Object {};
+class Texture2D : public Object {};
+class RenderTargetView : public Object {};
+class DepthStencilView : public Object {};
+class ShaderResourceView : public Object {};
+class VertexShader : public Object {};
+class PixelShader : public Object {};
+class InputLayout : public Object {};
+class Buffer : public Object {};
+class RasterizerState : public Object {};
+class SamplerState : public Object {};
 
 enum class DriverType : int {
   Hardware = 1,   // a hardware OpenGL context; fails where only a software renderer exists

@@ -2,6 +2,7 @@
 // includes this header.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/window.h"
@@ -24,5 +25,9 @@ void* glContext(Window* window, GlRenderer renderer, std::string* error);
 
 // True when the current context renders in software (llvmpipe, softpipe, swrast).
 bool glContextIsSoftware();
+
+// The virtual-key code for an SDL key code (SDL_Keycode), 0 for keys the show has no code for.
+// Letters give their upper-case code whatever the Shift state.
+std::uintptr_t virtualKeyFromSdlKey(std::int32_t sdlKey);
 
 }  // namespace platform::sdl

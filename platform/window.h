@@ -26,6 +26,10 @@ constexpr std::uint32_t kMessageKeyDown = 0x0100;
 constexpr std::uint32_t kMessageKeyUp = 0x0101;
 constexpr std::uint32_t kMessageChar = 0x0102;
 constexpr std::uint32_t kMessageCommand = 0x0111;
+// Left mouse button pressed and released over a window; lParam holds the client position in
+// pixels, x in the low 16 bits and y in the next 16 bits.
+constexpr std::uint32_t kMessageLeftButtonDown = 0x0201;
+constexpr std::uint32_t kMessageLeftButtonUp = 0x0202;
 
 // Virtual-key codes carried in wParam of key messages (letters are their upper-case ASCII code,
 // with or without Shift; digits their ASCII code).

@@ -1,0 +1,173 @@
+// One frame: clock, show time, clear, bindings, the camera's view, the scene's own drawing,
+// present. The frame allocates nothing; the constant record lives on the stack.
+#include "gfx/frame.h"
+
+#include <bit>
+
+#include "gfx/constant_buffer.h"
+#include "gfx/device.h"
+#include "host/window_procedure.h"
+#include "platform/clock.h"
+#include "scene/animated_float.h"
+#include "scene/mesh.h"
+#include "scene/scene.h"
+#include "scene/scene_timeline.h"
+#include "shaders/scene_loading.h"
+
+std::uint32_t firstTick = 0;
+float currentTime = 0.0f;
+float previousTime = 0.0f;
+std::uint32_t (*frameTickSource)() = platform::tickCount;
+
+float defaultReferenceFrameStep() { return std::bit_cast<float>(0x3D20D97Cu); }  // π/80
+float referenceFrameStep = defaultReferenceFrameStep();
+
+namespace {
+
+constexpr float kClearColor[4] = {0.0f, 0.125f, 0.3f, 1.0f};
+constexpr float kMillisecondsToSeconds = 0.001f;
+// −π/180: the view turns the world back by the camera's angles (degrees).
+const float kNegativeDegreesToRadians = std::bit_cast<float>(0xBC8EFA35u);
+
+// Moves the show time by the clock and returns nothing; the scene to draw was chosen before.
+void advanceClock() {
+  float t;
+  if (driverType == gpu::DriverType::Reference) {
+    t = currentTime + referenceFrameStep;
+  } else {
+    const std::uint32_t now = frameTickSource();
+    if (firstTick == 0) firstTick = now;
+    t = static_cast<float>(now - firstTick) * kMillisecondsToSeconds;
+  }
+  currentTime = t;
+  if (!paused) {
+    const float dt = t - previousTime;
+    SceneTimeline* timeline = SceneTimeline::instance();
+    timeline->elapsed += dt;
+    timeline->current()->advance(dt);
+  }
+  previousTime = t;
+}
+
+// The inverse of the camera mesh's own transform: move the world by the negated camera
+// position, then turn it back by the camera's rotations in reverse order.
+Matrix4 viewMatrix(Mesh* camera) {
+  const float px = camera->translateX->get();
+  const float py = camera->translateY->get();
+  const float pz = camera->translateZ->get();
+  const float rz = camera->rotateZ->get();
+  const float ry = camera->rotateY->get();
+  const float rx = camera->rotateX->get();
+  Matrix4 view = identityMatrix();
+  view = multiply(view, translation(-px, -py, -pz));
+  view = multiply(view, rotationZ(rz * kNegativeDegreesToRadians));
+  view = multiply(view, rotationY(ry * kNegativeDegreesToRadians));
+  view = multiply(view, rotationX(rx * kNegativeDegreesToRadians));
+  return view;
+}
+
+void fillFrameRecord(ConstantBuffer* cb, Scene* scene, std::uint32_t width,
+                     std::uint32_t height) {
+  cb->World = identityMatrix();
+  cb->View = transpose(viewMatrix(scene->camera));
+  cb->Projection = transpose(projectionMatrix);
+  cb->width = width;
+  cb->height = height;
+  cb->shaderMod = 1;
+}
+
+void bindSceneShaders(Scene* scene) {
+  gpu::vsSetShader(immediateContext, scene->vertexShader);
+  gpu::vsSetConstantBuffer(immediateContext, 0, constantBuffer);
+  gpu::psSetShader(immediateContext, scene->pixelShader);
+  gpu::psSetConstantBuffer(immediateContext, 0, constantBuffer);
+  gpu::psSetShaderResource(immediateContext, 0, nullptr);
+  gpu::psSetSampler(immediateContext, 0, linearSampler);
+}
+
+}  // namespace
+
+void renderFrame(Scene* scene) {
+  advanceClock();
+
+  gpu::omSetRenderTargets(immediateContext, renderTargetView, depthStencilView);
+  gpu::clearRenderTargetView(immediateContext, renderTargetView, kClearColor);
+  gpu::clearDepthStencilView(immediateContext, depthStencilView, gpu::kClearDepth, 1.0f, 0);
+  bindSceneShaders(scene);
+
+  ConstantBuffer cb{};
+  fillFrameRecord(&cb, scene, clientWidth, clientHeight);
+  scene->render(&cb);
+
+  gpu::present(swapChain, 0, 0);
+}
+
+void showLoadingProgress(int done, int total) {
+  SceneTimeline* timeline = SceneTimeline::instance();
+  auto* loading = static_cast<SceneLoading*>(timeline->scenes.at(0));
+  loading->progress = static_cast<float>(done) / static_cast<float>(total);
+  renderFrame(loading);
+}
+
+namespace {
+
+constexpr std::uint32_t kWarmUpSize = 16;  // pixels per side of the warm-up target
+
+struct WarmUpTarget {
+  gpu::RenderTargetView* color = nullptr;
+  gpu::DepthStencilView* depth = nullptr;
+};
+
+WarmUpTarget makeWarmUpTarget() {
+  WarmUpTarget target;
+  gpu::Texture2DDesc desc;
+  desc.width = kWarmUpSize;
+  desc.height = kWarmUpSize;
+  desc.format = gpu::Format::R8G8B8A8Unorm;
+  desc.bindFlags = gpu::kBindRenderTarget;
+  gpu::Texture2D* color = nullptr;
+  if (!platform::failed(gpu::createTexture2D(device, desc, nullptr, &color))) {
+    gpu::createRenderTargetView(device, color, &target.color);
+    color->release();
+  }
+  desc.format = gpu::Format::D24UnormS8Uint;
+  desc.bindFlags = gpu::kBindDepthStencil;
+  gpu::Texture2D* depth = nullptr;
+  if (!platform::failed(gpu::createTexture2D(device, desc, nullptr, &depth))) {
+    gpu::createDepthStencilView(device, depth, &target.depth);
+    depth->release();
+  }
+  return target;
+}
+
+}  // namespace
+
+void warmUpScene(Scene* scene) {
+  WarmUpTarget target = makeWarmUpTarget();
+  if (target.color == nullptr || target.depth == nullptr) {
+    if (target.color != nullptr) target.color->release();
+    if (target.depth != nullptr) target.depth->release();
+    return;
+  }
+
+  gpu::Viewport small;
+  small.width = static_cast<float>(kWarmUpSize);
+  small.height = static_cast<float>(kWarmUpSize);
+  gpu::omSetRenderTargets(immediateContext, target.color, target.depth);
+  gpu::rsSetViewport(immediateContext, small);
+  gpu::clearRenderTargetView(immediateContext, target.color, kClearColor);
+  gpu::clearDepthStencilView(immediateContext, target.depth, gpu::kClearDepth, 1.0f, 0);
+  bindSceneShaders(scene);
+  ConstantBuffer cb{};
+  fillFrameRecord(&cb, scene, kWarmUpSize, kWarmUpSize);
+  scene->render(&cb);
+  gpu::finish(immediateContext);
+
+  gpu::Viewport full;
+  full.width = static_cast<float>(clientWidth);
+  full.height = static_cast<float>(clientHeight);
+  gpu::rsSetViewport(immediateContext, full);
+  gpu::omSetRenderTargets(immediateContext, renderTargetView, depthStencilView);
+  target.color->release();
+  target.depth->release();
+}

@@ -1,0 +1,30 @@
+// The frame clock and the drawing of one frame; the loading bar's frames.
+#pragma once
+
+#include <cstdint>
+
+class Scene;
+
+// Draws one frame of the scene after moving the show's clock (unless paused).
+void renderFrame(Scene* scene);
+
+// Sets the loading scene's progress to done / total and draws one frame of it.
+void showLoadingProgress(int done, int total);
+
+// Draws the scene's pass once into a tiny off-screen target without moving any clock, so that
+// the GPU driver has built the scene's program before the show first needs it.
+void warmUpScene(Scene* scene);
+
+// Frame clock state: the tick of the first frame ever drawn (0 until latched) and the clock
+// values, in seconds, of the latest frame and of the one before.
+extern std::uint32_t firstTick;
+extern float currentTime;
+extern float previousTime;
+
+// The millisecond counter the clock reads once per frame (the platform tick; tests replace it).
+extern std::uint32_t (*frameTickSource)();
+
+// The clock's step per frame under the reference driver, in seconds: π/80 unless a fixed-rate
+// renderer (the capture tool) asks for another.
+extern float referenceFrameStep;
+float defaultReferenceFrameStep();

@@ -1,0 +1,73 @@
+// The start-up order of the show: everything heavy (shaders, textures) happens before the sound
+// starts, and the show's clock stands still until then, so the music and the pictures begin
+// together.
+#include "host/intro.h"
+
+#include <cstdio>
+
+#include "gfx/device.h"
+#include "gfx/frame.h"
+#include "host/main_window.h"
+#include "host/window_procedure.h"
+#include "platform/window.h"
+#include "scene/scene_timeline.h"
+#include "synth/sound.h"
+
+namespace {
+
+constexpr char kLoadingText[] = "Loading...";
+
+void renderCurrentScene() { renderFrame(SceneTimeline::instance()->current()); }
+
+}  // namespace
+
+int runMainLoop(void (*renderOneFrame)()) {
+  platform::Message message{};
+  while (message.message != platform::kMessageQuit) {
+    if (platform::peekMessage(&message)) {
+      platform::translateMessage(message);
+      platform::dispatchMessage(message);
+    } else {
+      renderOneFrame();
+    }
+  }
+  return static_cast<int>(message.wParam);
+}
+
+void reportStartupFailure(const char* programName, const char* text) {
+  std::fprintf(stderr, "%s: start-up failed: %s\n", programName, text);
+}
+
+void reportStartupFailure(const char* programName, int code) {
+  std::fprintf(stderr, "%s: start-up failed with code %d\n", programName, code);
+}
+
+int runIntroFixed(const char* programName) {
+  if (platform::failed(createMainWindow())) {
+    std::fprintf(stderr, "%s: cannot open the show's window: %s\n", programName,
+                 platform::windowSystemError().c_str());
+    return 1;
+  }
+  platform::drawText(mainWindow, 0, 0, kLoadingText);
+
+  const std::int32_t deviceResult = setUpDevice();
+  if (platform::failed(deviceResult)) {
+    releaseDevice();
+    std::fprintf(stderr,
+                 "%s: no OpenGL 4.5 core device could be created (code 0x%08X); install Mesa's "
+                 "OpenGL drivers (libgl1-mesa-dri) or use a GPU with OpenGL 4.5\n",
+                 programName, static_cast<unsigned>(deviceResult));
+    return 1;
+  }
+
+  SceneTimeline::instance();
+  showLoadingProgress(100, 100);
+  paused = false;
+  startSound();
+
+  const int exitCode = runMainLoop(renderCurrentScene);
+
+  releaseDevice();
+  stopSound();
+  return exitCode;
+}

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test headless: under a virtual X server (Xvfb) with Mesa's
+# software OpenGL; no GPU, display or sound card needed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/build.sh
+export SDL_AUDIODRIVER=dummy
+cd build
+exec xvfb-run -a -s "-screen 0 1920x1200x24" ctest --output-on-failure -j2 "$@"

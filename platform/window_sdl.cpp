@@ -287,8 +287,9 @@ class SavedGlState {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
-    for (GLenum parameter : kUnpackParameters) glPixelStorei(parameter, 0);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (GLenum parameter : kUnpackParameters) {
+      glPixelStorei(parameter, parameter == GL_UNPACK_ALIGNMENT ? 1 : 0);
+    }
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_RASTERIZER_DISCARD);

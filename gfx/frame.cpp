@@ -29,8 +29,9 @@ constexpr float kMillisecondsToSeconds = 0.001f;
 // −π/180: the view turns the world back by the camera's angles (degrees).
 const float kNegativeDegreesToRadians = std::bit_cast<float>(0xBC8EFA35u);
 
-// Moves the show time by the clock and returns nothing; the scene to draw was chosen before.
-void advanceClock() {
+}  // namespace
+
+void advanceFrameClock() {
   float t;
   if (driverType == gpu::DriverType::Reference) {
     t = currentTime + referenceFrameStep;
@@ -48,6 +49,8 @@ void advanceClock() {
   }
   previousTime = t;
 }
+
+namespace {
 
 // The inverse of the camera mesh's own transform: move the world by the negated camera
 // position, then turn it back by the camera's rotations in reverse order.
@@ -88,7 +91,7 @@ void bindSceneShaders(Scene* scene) {
 }  // namespace
 
 void renderFrame(Scene* scene) {
-  advanceClock();
+  advanceFrameClock();
 
   gpu::omSetRenderTargets(immediateContext, renderTargetView, depthStencilView);
   gpu::clearRenderTargetView(immediateContext, renderTargetView, kClearColor);

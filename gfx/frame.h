@@ -8,6 +8,11 @@ class Scene;
 // Draws one frame of the scene after moving the show's clock (unless paused).
 void renderFrame(Scene* scene);
 
+// The clock part of a frame alone: reads the clock and, unless paused, moves the show time and
+// advances the scene current after the move. renderFrame starts with it; a fixed-rate renderer
+// uses it to skip frames without drawing them.
+void advanceFrameClock();
+
 // Sets the loading scene's progress to done / total and draws one frame of it.
 void showLoadingProgress(int done, int total);
 

@@ -42,8 +42,8 @@ void reportStartupFailure(const char* programName, int code) {
   std::fprintf(stderr, "%s: start-up failed with code %d\n", programName, code);
 }
 
-int runIntroFixed(const char* programName) {
-  if (platform::failed(createMainWindow())) {
+int startShow(const char* programName, const MainWindowSettings& window) {
+  if (platform::failed(createMainWindow(window))) {
     std::fprintf(stderr, "%s: cannot open the show's window: %s\n", programName,
                  platform::windowSystemError().c_str());
     return 1;
@@ -63,6 +63,12 @@ int runIntroFixed(const char* programName) {
   SceneTimeline::instance();
   showLoadingProgress(100, 100);
   paused = false;
+  return 0;
+}
+
+int runIntroFixed(const char* programName) {
+  const int startResult = startShow(programName, MainWindowSettings{});
+  if (startResult != 0) return startResult;
   startSound();
 
   const int exitCode = runMainLoop(renderCurrentScene);

@@ -3,11 +3,18 @@
 
 #include <cstdint>
 
+#include "host/main_window.h"
+
 // The whole run of intro_fixed: main window, "Loading...", device, the timeline's build with its
 // loading bar, sound, the main loop, shutdown. Returns the process exit code: the quit message's
 // code (0) on an orderly end, 1 when a window or device cannot be had. Start-up failures that
 // are thrown (shader compile errors and the like) leave through the exception.
 int runIntroFixed(const char* programName);
+
+// Start-up up to the moment the show starts: the main window, "Loading...", the device, the
+// timeline's build with its loading bar, the full bar, the pause lifted. 0 when the show can
+// start; otherwise the exit code (1) after a one-line message on standard error.
+int startShow(const char* programName, const MainWindowSettings& window);
 
 // Takes one message per pass and dispatches it; renders one frame when the queue is empty; ends
 // when the quit message has been taken and returns its code.

@@ -1,4 +1,5 @@
-// The main window: the same borderless 1024 x 768 window for every run of intro_fixed.
+// The main window: borderless at the screen's top-left for the full-screen style, or framed with
+// a client area of exactly the chosen size.
 #include "host/main_window.h"
 
 #include "host/window_procedure.h"
@@ -8,19 +9,14 @@ platform::Window* mainWindow = nullptr;
 
 const char* const kMainWindowTitle = "Vantor Intro V";
 
-namespace {
-constexpr int kFixedWidth = 1024;
-constexpr int kFixedHeight = 768;
-}  // namespace
-
-std::int32_t createMainWindow(bool hidden) {
+std::int32_t createMainWindow(const MainWindowSettings& settings) {
   platform::WindowDesc desc;
   desc.title = kMainWindowTitle;
-  desc.style = platform::WindowStyle::Popup;
-  desc.width = kFixedWidth;
-  desc.height = kFixedHeight;
+  desc.style = settings.fullScreen ? platform::WindowStyle::Popup : platform::WindowStyle::Framed;
+  desc.width = settings.width;
+  desc.height = settings.height;
   desc.procedure = mainWindowProcedure;
-  desc.hidden = hidden;
+  desc.hidden = settings.hidden;
   platform::Window* window = platform::createWindow(desc);
   if (window == nullptr) return platform::kFail;
   mainWindow = window;

@@ -62,7 +62,7 @@ struct WindowSystem {
   QueuedMessage lastTaken;  // the message the last peek/get returned
 };
 
-WindowSystem& system() {
+WindowSystem& windowSystem() {
   static WindowSystem instance;
   return instance;
 }
@@ -126,7 +126,7 @@ bool isLive(const Window* window) {
 }
 
 Window* windowFromSdlId(std::uint32_t sdlId) {
-  for (const auto& window : system().windows) {
+  for (const auto& window : windowSystem().windows) {
     if (isLive(window.get()) && window->sdlId == sdlId) return window.get();
   }
   return nullptr;
@@ -134,7 +134,7 @@ Window* windowFromSdlId(std::uint32_t sdlId) {
 
 // The first live window: the one the process started with, which gets what has no window.
 Window* mainWindow() {
-  for (const auto& window : system().windows) {
+  for (const auto& window : windowSystem().windows) {
     if (isLive(window.get())) return window.get();
   }
   return nullptr;
@@ -149,26 +149,54 @@ Window* keyTarget(std::uint32_t sdlId) {
   return mainWindow();
 }
 
-std::string noDisplayAdvice() {
-  const char* display = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  if ((display == nullptr || *display == 0) && (wayland == nullptr || *wayland == 0)) {
-    return "no display: DISPLAY is not set; run the program on a desktop or under "
-           "xvfb-run -a";
+bool isSet(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && *value != 0;
+}
+
+std::string noDisplayAdvice(const std::string& sdlError) {
+  if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY")) {
+    return "no display: DISPLAY is not set; run the program on a desktop or under xvfb-run -a";
   }
-  return std::string("cannot open the display ") + (display != nullptr ? display : wayland) +
-         ": " + SDL_GetError() + "; check that the X server is running and DISPLAY is right";
+  const char* display = isSet("DISPLAY") ? std::getenv("DISPLAY") : std::getenv("WAYLAND_DISPLAY");
+  return std::string("cannot open the display ") + display + " (" + sdlError +
+         "); check that the display server is running and DISPLAY names it";
+}
+
+// True when SDL settled on a driver that shows nothing although nobody asked for one.
+bool landedOnInvisibleDriver() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr) return false;
+  const std::string name(driver);
+  if (name != "offscreen" && name != "dummy") return false;
+  const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  return requested == nullptr || name != requested;
 }
 
 bool startWindowSystem() {
-  WindowSystem& windows = system();
+  WindowSystem& windows = windowSystem();
   if (windows.started) return true;
   // Closing the last window must reach its procedure as a close message, not end SDL's loop.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   // Popups sit where we put them; do not let SDL minimise them when focus leaves.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    const std::string advice = noDisplayAdvice();
+  const bool driverRequested = SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr;
+  if (windows.headlessAllowed && !driverRequested && !isSet("DISPLAY") &&
+      !isSet("WAYLAND_DISPLAY")) {
+    // Nothing to probe for: go straight to the offscreen driver.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  }
+
+  bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  // SDL falls back to its offscreen driver by itself when no display opens; a viewer who did
+  // not allow that would get an invisible window, so it counts as a failure then.
+  if (started && !windows.headlessAllowed && landedOnInvisibleDriver()) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_SetError("no display server could be reached");
+    started = false;
+  }
+  if (!started) {
+    const std::string advice = noDisplayAdvice(SDL_GetError());
     if (!windows.headlessAllowed) {
       windows.lastError = advice;
       return false;
@@ -188,7 +216,7 @@ bool startWindowSystem() {
 
 void append(Window* window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam,
             char32_t character = 0) {
-  WindowSystem& windows = system();
+  WindowSystem& windows = windowSystem();
   std::lock_guard<std::mutex> lock(windows.queueMutex);
   windows.queue.push_back({{window, message, wParam, lParam}, character});
 }
@@ -251,13 +279,13 @@ void translateEvent(const SDL_Event& event) {
 
 // Moves everything SDL has delivered into our queue.
 void gatherEvents() {
-  if (!system().started) return;
+  if (!windowSystem().started) return;
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) translateEvent(event);
 }
 
 bool takeMessage(Message* message) {
-  WindowSystem& windows = system();
+  WindowSystem& windows = windowSystem();
   std::lock_guard<std::mutex> lock(windows.queueMutex);
   if (windows.queue.empty()) return false;
   windows.lastTaken = windows.queue.front();
@@ -354,12 +382,12 @@ void paintText(const TextBitmap& text, int x, int y, int drawableHeight, GLuint 
 
 // ---- Window system -----------------------------------------------------------------------------
 
-void allowHeadlessWindowSystem(bool allow) { system().headlessAllowed = allow; }
+void allowHeadlessWindowSystem(bool allow) { windowSystem().headlessAllowed = allow; }
 
-std::string windowSystemError() { return system().lastError; }
+std::string windowSystemError() { return windowSystem().lastError; }
 
 Window* createWindow(const WindowDesc& desc) {
-  WindowSystem& windows = system();
+  WindowSystem& windows = windowSystem();
   if (desc.width <= 0 || desc.height <= 0) {
     windows.lastError = "cannot create a window of " + std::to_string(desc.width) + " x " +
                         std::to_string(desc.height) + " pixels";
@@ -448,10 +476,10 @@ int getMessage(Message* message) {
   for (;;) {
     gatherEvents();
     if (takeMessage(message)) {
-      return system().lastTaken.message.message == kMessageQuit ? 0 : 1;
+      return windowSystem().lastTaken.message.message == kMessageQuit ? 0 : 1;
     }
     // Nothing to wait on without the window system: only a posted message could come.
-    if (!system().started) return -1;
+    if (!windowSystem().started) return -1;
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, 100) != 0) translateEvent(event);
   }
@@ -459,7 +487,7 @@ int getMessage(Message* message) {
 
 void translateMessage(const Message& message) {
   if (message.message != kMessageKeyDown) return;
-  WindowSystem& windows = system();
+  WindowSystem& windows = windowSystem();
   const QueuedMessage& last = windows.lastTaken;
   // The character was worked out when the key arrived, with the Shift state of that moment.
   if (last.character == 0 || last.message.window != message.window ||
@@ -551,7 +579,7 @@ void* glContext(Window* window, GlRenderer renderer, std::string* error) {
     SDL_GL_MakeCurrent(window->sdlWindow, window->context);
     return window->context;
   }
-  const bool anyContext = std::any_of(system().windows.begin(), system().windows.end(),
+  const bool anyContext = std::any_of(windowSystem().windows.begin(), windowSystem().windows.end(),
                                       [](const auto& other) { return other->context != nullptr; });
   // Mesa reads this when it first sets up a context; after that it no longer matters.
   if (renderer == GlRenderer::Software && !anyContext) setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -41,16 +40,10 @@ std::intptr_t otherProcedure(Window* window, std::uint32_t message, std::uintptr
   return 7;
 }
 
-void useHeadlessWindowSystem() {
-  const char* display = std::getenv("DISPLAY");
-  if (display == nullptr || *display == 0) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  platform::allowHeadlessWindowSystem(true);
-}
-
 class MessageQueueTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    useHeadlessWindowSystem();
+    platform::allowHeadlessWindowSystem(true);
     window_ = makeWindow(recordingProcedure);
     ASSERT_NE(window_, nullptr) << platform::windowSystemError();
     drain();
@@ -244,6 +237,33 @@ TEST_F(MessageQueueTest, KeyEventsBecomeKeyMessagesWithRepeatFlag) {
   EXPECT_EQ(message.wParam, platform::kKeyR);
 
   EXPECT_FALSE(platform::peekMessage(&message));
+}
+
+TEST_F(MessageQueueTest, LeftButtonCarriesTheClientPosition) {
+  for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+    SDL_Event event{};
+    event.type = type;
+    event.button.windowID = sdlId(window_);
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.x = 17;
+    event.button.y = 33;
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+  }
+  SDL_Event right{};
+  right.type = SDL_MOUSEBUTTONDOWN;
+  right.button.windowID = sdlId(window_);
+  right.button.button = SDL_BUTTON_RIGHT;
+  ASSERT_EQ(SDL_PushEvent(&right), 1);
+
+  Message message;
+  for (std::uint32_t expected : {platform::kMessageLeftButtonDown, platform::kMessageLeftButtonUp}) {
+    ASSERT_TRUE(platform::peekMessage(&message));
+    EXPECT_EQ(message.message, expected);
+    EXPECT_EQ(message.window, window_);
+    EXPECT_EQ(message.lParam & 0xFFFF, 17);
+    EXPECT_EQ((message.lParam >> 16) & 0xFFFF, 33);
+  }
+  EXPECT_FALSE(platform::peekMessage(&message)) << "only the left button is reported";
 }
 
 TEST_F(MessageQueueTest, TranslateAddsTheCharacterOfTheKeyAsTyped) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -17,11 +18,7 @@ using platform::Window;
 
 class WindowSurfaceTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == 0) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    platform::allowHeadlessWindowSystem(true);
-  }
+  void SetUp() override { platform::allowHeadlessWindowSystem(true); }
 
   void TearDown() override {
     for (Window* window : created_) platform::destroyWindow(window);
@@ -98,6 +95,28 @@ TEST_F(WindowSurfaceTest, ImpossibleSizeFailsWithAReason) {
   desc.hidden = true;
   EXPECT_EQ(platform::createWindow(desc), nullptr);
   EXPECT_FALSE(platform::windowSystemError().empty());
+}
+
+// Without a display and without leave to run headless, the viewer must be told what is missing
+// rather than get an invisible window. Runs in a fresh process: the window system starts once.
+TEST(WindowSystemStartTest, NoDisplayIsAClearErrorUnlessHeadlessIsAllowed) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        unsetenv("SDL_VIDEODRIVER");
+        platform::allowHeadlessWindowSystem(false);
+        platform::WindowDesc desc;
+        desc.width = 32;
+        desc.height = 32;
+        desc.hidden = true;
+        const bool failed = platform::createWindow(desc) == nullptr;
+        const bool named = platform::windowSystemError().find("DISPLAY") != std::string::npos;
+        std::fprintf(stderr, "%s\n", platform::windowSystemError().c_str());
+        std::exit(failed && named ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "no display");
 }
 
 TEST_F(WindowSurfaceTest, GlContextIsCore45AndCreatedOncePerWindow) {

@@ -25,8 +25,9 @@ constexpr float kFarPlane = 100.0f;
 // Right-handed perspective projection for row vectors.
 Matrix4 perspectiveProjection(std::uint32_t width, std::uint32_t height) {
   const float aspect = static_cast<float>(width) / static_cast<float>(height);
-  const float h = static_cast<float>(std::cos(static_cast<double>(kHalfFieldOfView)) /
-                                     std::sin(static_cast<double>(kHalfFieldOfView)));
+  const float cosine = static_cast<float>(std::cos(static_cast<double>(kHalfFieldOfView)));
+  const float sine = static_cast<float>(std::sin(static_cast<double>(kHalfFieldOfView)));
+  const float h = cosine / sine;  // exactly 1 in float arithmetic
   const float w = h / aspect;
   const float depth = kFarPlane / (kNearPlane - kFarPlane);
   return Matrix4{{{w, 0, 0, 0}, {0, h, 0, 0}, {0, 0, depth, -1}, {0, 0, depth * kNearPlane, 0}}};

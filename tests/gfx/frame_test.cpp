@@ -10,6 +10,7 @@
 
 #include "gfx/device.h"
 #include "host/window_procedure.h"
+#include "platform/clock.h"
 #include "scene/animated_float.h"
 #include "scene/mesh.h"
 #include "scene/scene.h"
@@ -108,8 +109,10 @@ TEST_F(FrameTest, PausedTimeIsNeverAddedToTheShow) {
   paused = false;
   fakeTicks += 16;
   renderFrame(scene);
-  EXPECT_FLOAT_EQ(timeline->elapsed, 50.016f);
-  EXPECT_FLOAT_EQ(scene->time, sceneTime + 0.016f);
+  const float dt = currentTime - 10.0f;  // one frame interval, as float arithmetic gives it
+  EXPECT_NEAR(dt, 0.016f, 1e-5f);
+  EXPECT_EQ(timeline->elapsed, 50.0f + dt);
+  EXPECT_EQ(scene->time, sceneTime + dt);
 }
 
 TEST_F(FrameTest, BoundaryFrameDrawsTheOldSceneAndAdvancesTheNewOne) {
@@ -122,11 +125,14 @@ TEST_F(FrameTest, BoundaryFrameDrawsTheOldSceneAndAdvancesTheNewOne) {
   const float nextTime = next->time;
 
   paused = false;
+  const float clockBefore = currentTime;
   renderFrame(drawn);
+  const float dt = currentTime - clockBefore;
+  EXPECT_NEAR(dt, step, 1e-5f);
   EXPECT_GE(timeline->elapsed, 1.0f);
   EXPECT_EQ(timeline->current(), next);
   EXPECT_EQ(drawn->time, drawnTime);
-  EXPECT_FLOAT_EQ(next->time, nextTime + step);
+  EXPECT_EQ(next->time, nextTime + dt);
 
   // The picture is the loading bar's: its white frame, not the fractal's colours.
   std::uint32_t w, h;

@@ -84,7 +84,665 @@ int mandelbort( float x0, float y0 )
     return max_iterations;
 }
 
-// (The distance-field library, the worlds and the ray marchers go here.)
+// ---- Distance-field library ---------------------------------------------------------------------
+// Every function takes a point already moved into the shape's own frame and returns the signed
+// distance to the shape, negative inside. Worlds combine them with min (union), max
+// (intersection) and max(a, -b) (a minus b).
+
+float min( float a, float b, float c )
+{
+    return min( a, min( b, c ) );
+}
+
+float max( float a, float b, float c )
+{
+    return max( a, max( b, c ) );
+}
+
+// Box of half-sizes s centred at the origin, exact inside and outside.
+float dfBox( float3 pp, float3 s )
+{
+    float3 d = abs( pp ) - s;
+    return min( max( d.x, d.y, d.z ), 0.0 ) + length( max( d, float3( 0, 0, 0 ) ) );
+}
+
+// Ellipsoid of semi-axes s: the distance along the line through the centre to the surface point
+// in the direction of p. Undefined at the centre itself.
+float dfElipse( float3 p, float3 s )
+{
+    float3 u = normalize( p );
+    float3 q = normalize( u / s ) * s;
+    return length( p ) - length( q );
+}
+
+// Ring of radius r1 in the xz plane around the y axis, tube radius r2.
+float dfTorus( float3 p, float r1, float r2 )
+{
+    float2 q = float2( length( p.xz ) - r1, p.y );
+    return length( q ) - r2;
+}
+
+// Capsule of radius r around the segment from the origin to (h, 0, 0).
+float dfDisXP2( float3 p, float r, float h )
+{
+    if ( p.x > h )
+        p.x = p.x - h;
+    else if ( p.x > 0 )
+        p.x = 0;
+    return length( p ) - r;
+}
+
+// Infinite bar along x with the square cross-section [-h, h] x [-h, h].
+float dfDisX2( float3 p, float h )
+{
+    p = abs( p );
+    p.y = p.y - h;
+    p.z = p.z - h;
+    p.x = 0;
+    if ( p.y > 0 && p.z > 0 )
+        return length( p );
+    return max( p.y, p.z );
+}
+
+// Square bar along y.
+float dfDisY2( float3 p, float h )
+{
+    p = abs( p );
+    p.x = p.x - h;
+    p.y = 0;
+    p.z = p.z - h;
+    if ( p.x > 0 && p.z > 0 )
+        return length( p );
+    return max( p.x, p.z );
+}
+
+// Square bar along z.
+float dfDisZ2( float3 p, float h )
+{
+    p = abs( p );
+    p.x = p.x - h;
+    p.y = p.y - h;
+    p.z = 0;
+    if ( p.x > 0 && p.y > 0 )
+        return length( p );
+    return max( p.x, p.y );
+}
+
+// Capsule of radius r around the segment from the origin to (0, 0, h).
+float dfDisZP2( float3 p, float r, float h )
+{
+    if ( p.z > h )
+        p.z = p.z - h;
+    else if ( p.z > 0 )
+        p.z = 0;
+    return length( p ) - r;
+}
+
+float3 dfRotateX( float3 p, float l )
+{
+    float c = cos( l );
+    float s = sin( l );
+    return float3( p.x, p.y * c - p.z * s, p.y * s + p.z * c );
+}
+
+// Turns x toward z: the opposite sense to dfRotateX and dfRotateZ. The worlds and cameras are
+// laid out with exactly this sense.
+float3 dfRotateY( float3 p, float l )
+{
+    float c = cos( l );
+    float s = sin( l );
+    return float3( p.x * c - p.z * s, p.y, p.x * s + p.z * c );
+}
+
+float3 dfRotateZ( float3 p, float l )
+{
+    float c = cos( l );
+    float s = sin( l );
+    return float3( p.x * c - p.y * s, p.x * s + p.y * c, p.z );
+}
+
+// Infinite prism along z whose cross-section is the triangle (0, 0), (h, h), (-h, h): apex at the
+// origin, opening toward +y.
+float dfTriPrism( float3 p, float h )
+{
+    p.z = 0;
+    p.x = abs( p.x );
+    float d1 = p.y - h;
+    float d2 = p.x - p.y;
+    float d3 = p.x + p.y;
+    float d4 = p.x + p.y - 2 * h;
+    if ( p.x > h && d4 > 0 )
+        return length( float3( p.x - h, p.y - h, 0 ) );  // nearest to the corner (h, h)
+    else if ( d3 < 0 )
+        return length( float3( p.x, p.y, 0 ) );  // nearest to the apex
+    return max( d1, d2 * 0.7071067811 );
+}
+
+// The three bars through the centre of a cell of size s, around m = the point minus the centre.
+float dfMengerCross( float3 m, float s2, float c )
+{
+    c = min( c, dfDisX2( m, s2 ) );
+    c = min( c, dfDisY2( m, s2 ) );
+    c = min( c, dfDisZ2( m, s2 ) );
+    return c;
+}
+
+// The cross-shaped holes of a Menger sponge, n levels of cells 3, 1, 1/3, ...; a world carves
+// them out of a solid a as max(a, -holes). Folding |c| mirrors space at every axis plane.
+float dfMengerSponge( float3 pp, int n )
+{
+    float c = 1000.0;
+    float s = 3.0;
+    for ( int i = 0; i < n; i++ )
+    {
+        float3 p = fmod( abs( pp ), s );
+        float s1 = s / 2;
+        float s2 = s / 6;
+        c = dfMengerCross( p - float3( s1, s1, s1 ), s2, c );
+        s = s / 3;
+    }
+    return c;
+}
+
+// The same holes, with space turned by a fixed rotation between the levels; the point carries
+// over from one level to the next.
+float dfMengerSponge2( float3 pp, int n )
+{
+    float c = 1000.0;
+    float s = 3.0;
+    float3 p = pp;
+    float3x3 A = float3x3( cos( 0.3 ), -sin( 0.3 ), 0,
+                           sin( 0.3 ), cos( 0.3 ), 0,
+                           0, 0, 1 );
+    float3x3 B = float3x3( cos( 0.1 ), 0, -sin( 0.1 ),
+                           0, 1, 0,
+                           sin( 0.1 ), 0, cos( 0.1 ) );
+    float3x3 C = float3x3( 1, 0, 0,
+                           0, cos( 0.5 ), -sin( 0.5 ),
+                           0, sin( 0.5 ), cos( 0.5 ) );
+    float3x3 M = mul( mul( A, B ), C );
+    for ( int i = 0; i < n; i++ )
+    {
+        p = fmod( abs( p ), s );
+        float s1 = s / 2;
+        float s2 = s / 6;
+        c = dfMengerCross( p - float3( s1, s1, s1 ), s2, c );
+        s = s / 3;
+        p = mul( p, M );
+    }
+    return c;
+}
+
+// A square pyramid (base 2 x 2 on z = 0, apex at (0, 0, 1)) with rows of apex-down triangular
+// prisms cut out along x and along y at four scales. Both components carry the distance.
+float2 dfSierpinskiTriangle2( float3 p0 )
+{
+    float s = 2.0;
+    float d = dfTriPrism( dfRotateX( dfRotateZ( p0 - float3( 0, 0, s / 2 ), PI / 2 ), PI / 2 ), s / 2 );
+    d = max( d, dfTriPrism( dfRotateX( dfRotateZ( p0 - float3( 0, 0, s / 2 ), 0 ), PI / 2 ), s / 2 ) );
+    s = s / 2;
+    for ( int i = 0; i < 4; i++ )
+    {
+        float3 p = dfRotateZ( p0, PI / 2 );
+        p.x = fmod( abs( p.x + s / 2 ), s ) - s / 2;
+        p.z = fmod( abs( p.z ), s );
+        d = max( d, -dfTriPrism( dfRotateX( p, -PI / 2 ), s / 2 ) );
+        p = p0;
+        p.x = fmod( abs( p.x + s / 2 ), s ) - s / 2;
+        p.z = fmod( abs( p.z ), s );
+        d = max( d, -dfTriPrism( dfRotateX( p, -PI / 2 ), s / 2 ) );
+        s = s / 2;
+    }
+    return float2( d, d );
+}
+
+// ---- Worlds ---------------------------------------------------------------------------------------
+// A map returns (distance, material id, tx, ty) for a point of world space (z up, t = atime).
+// Maps start with the floor and let a later part take over only where it is strictly nearer.
+
+// Silver cubes, spheres and a wall over a green floor with a grid of small spheres.
+float4 df_map4( float3 p )
+{
+    float t = atime;
+    float d = p.z + 1;
+    float r = d;
+    float m = MAT_GREEN_ID;
+    d = min( d, 10 - p.y );
+    d = min( d, dfBox( dfRotateZ( dfRotateY( p - float3( -1.5, 3, 0 ), t ), 700 + 1.3 * t ),
+                       float3( 0.5, 0.5, 0.5 ) ) );
+    d = min( d, dfBox( p - float3( 2, 3, 0 ), float3( 0.5, 0.5, 0.5 ) ) );
+    d = min( d, length( float3( 0, 3, 0 ) - p ) - 0.5 );
+    d = min( d, length( float3( 2 * sin( t ), 3, 1 ) - p ) - 0.4 );
+    if ( d < r )
+    {
+        r = d;
+        m = MAT_SILVER_ID;
+    }
+    p.x = fmod( abs( p.x ), 2 );
+    p.y = fmod( abs( p.y ), 2 );
+    d = length( float3( 1, 1, -0.7 ) - p ) - 0.3;
+    if ( d < r )
+    {
+        r = d;
+        m = MAT_SILVER_ID;
+    }
+    return float4( r, m, 0, 0 );
+}
+
+// A slab of sponge holes below a plane that rises from t = 2 on.
+float4 df_map5( float3 p )
+{
+    float d = p.z;
+    if ( atime > 2 )
+        d = d - 0.2 * ( atime - 2 );
+    d = max( d, -dfMengerSponge( p, 5 ) );
+    return float4( d, MAT_SILVER_ID, 0, 0 );
+}
+
+// A grid of textured plates, each in front of a four-legged creature, over a blue floor. The
+// grid fills |x| < 100, |y| < 100, 0 < z < 30.
+float4 df_map11( float3 p0 )
+{
+    float r = p0.z + 1;
+    float m = MAT_BLUE_ID;
+    float tx = 0;
+    float ty = 0;
+    if ( abs( p0.x ) < 100 && abs( p0.y ) < 100 && p0.z > 0 && p0.z < 30 )
+    {
+        float3 p = p0;
+        p.x = fmod( abs( p.x ), 4 ) - 2;
+        p.y = abs( p.y );
+        if ( p.y > 0 )
+            p.y = fmod( p.y, 8 ) - 4;
+        p.z = fmod( p.z, 6 ) - 3;
+
+        float w = 1.5;
+        float h = 1.5;
+        float d = dfBox( p - float3( 0, -0.1, 0 ), float3( w / 2, 4 * E / 2, h / 2 ) );
+        if ( d < r )
+        {
+            r = d;
+            m = MAT_TEX_ID;
+            tx = ( w / 2 + p.x ) / w;
+            ty = ( h / 2 - p.z ) / h;
+        }
+
+        p.z = p.z + 0.1;
+        float d1 = dfElipse( p - float3( 0, 0, -0.2 ), float3( 0.3, 0.3, 0.2 ) );
+        float3 q = p;
+        q.z = q.z + 0.3;
+        q.x = abs( q.x );
+        q.y = abs( q.y );
+        q = dfRotateZ( q, -0.25 * PI );
+        q.x = q.x - 0.1;
+        q = dfRotateY( q, 0.95 * PI );
+        float d2 = dfDisZP2( q, 0.15, 1.5 );
+        d = lerp( d1, d2, smoothstep( -1, 1, atan( d1 - d2 ) / ( PI / 2 ) ) );
+        if ( d < r )
+        {
+            r = d;
+            m = MAT_GREEN_ID;
+        }
+    }
+    return float4( r, m, tx, ty );
+}
+
+// Cross-bar and ring over a blue floor; the cross turns into a five-pointed star around t = 7.5.
+float4 df_map6( float3 p0 )
+{
+    float t = atime;
+    float r = p0.z + 1;
+    float m = MAT_BLUE_ID;
+    float3 p = p0 - float3( 1, 0, 8 );
+    float d1 = min( dfBox( p, float3( 0.2, 0.2, 1.0 ) ),
+                    dfBox( p - float3( 0, 0, 0.4 ), float3( 0.7, 0.2, 0.2 ) ) );
+    float d2 = dfTorus( p, 1.0, 0.1 );
+    [fastopt] for ( int i = 0; i < 5; i++ )
+    {
+        // Chords of 144 degrees from the ring point (0, 0, -1), turned by a fifth each time.
+        d2 = min( d2, dfDisXP2( dfRotateY( p - float3( 0, 0, -1 ), 4.40 ), 0.1, 1.9 ) );
+        p = dfRotateY( p, 2 * PI / 5 );
+    }
+    float d = lerp( d1, d2, smoothstep( -1, 1, atan( d1 - d2 - 7.5 + t ) ) );
+    if ( d < r )
+    {
+        r = d;
+        m = MAT_RED_REFLEX_ID;
+    }
+    return float4( r, m, 0, 0 );
+}
+
+// The cut pyramid turning about z over a green floor.
+float4 df_map7( float3 p0 )
+{
+    float r = p0.z + 1;
+    float m = MAT_GREEN_ID;
+    float d = dfSierpinskiTriangle2( dfRotateZ( p0, atime ) ).x;
+    if ( d < r )
+    {
+        r = d;
+        m = MAT_SILVER_ID;
+    }
+    return float4( r, m, 0, 0 );
+}
+
+// A slab of turned sponge holes below z = 1, rising from t = 2 on.
+float4 df_map8( float3 p )
+{
+    float d = p.z - 1;
+    if ( atime > 2 )
+        d = d - 0.2 * ( atime - 2 );
+    d = max( d, -dfMengerSponge2( p, 4 ) );
+    return float4( d, MAT_SILVER_ID, 0, 0 );
+}
+
+// Floating spheres over a yellow floor, coloured by where their surface lies.
+float4 df_map12( float3 p0 )
+{
+    float r = p0.z + 1;
+    float m = MAT_YELLOW_ID;
+    float3 p = p0;
+    p.x = fmod( abs( p.x ), 2 ) - 1;
+    p.y = fmod( abs( p.y ), 2 ) - 1;
+    float d = length( p - float3( 0, 0, 0.7 ) ) - 0.3;
+    if ( d < r )
+    {
+        r = d;
+        // The remainders keep the signs of p0. They are taken of |p0| and signed again, because
+        // some HLSL translators turn fmod into a floored modulo for negative arguments.
+        float3 r8 = sign( p0 ) * fmod( abs( p0 ), 8 );
+        float3 r4 = sign( p0 ) * fmod( abs( p0 ), 4 );
+        if ( length( r8 ) < 2 )
+            m = MAT_GREEN_ID;
+        else if ( length( r4 ) < 2 )
+            m = MAT_RED_REFLEX_ID;
+        else if ( length( r4 ) < 4 )
+            m = MAT_SILVER_ID;
+        else
+            m = MAT_BLUE_REFLEX_ID;
+    }
+    return float4( r, m, 0.5, 0.5 );
+}
+
+// The water plane.
+float4 df_map13( float3 p )
+{
+    return float4( p.z + 1, MAT_WATER_ID, p.x, p.y );
+}
+
+float4 df_map( float3 p )
+{
+    switch ( SHADER_MOD )
+    {
+    case 4: return df_map4( p );
+    case 5: return df_map5( p );
+    case 6: return df_map6( p );
+    case 7: return df_map7( p );
+    case 8: return df_map8( p );
+    case 11: return df_map11( p );
+    case 12: return df_map12( p );
+    case 13: return df_map13( p );
+    case 15: return df_map8( p );
+    }
+    return float4( 1000.0, 0, 0, 0 );
+}
+
+// ---- Ray marchers ---------------------------------------------------------------------------------
+
+// What a ray that hit nothing sees: the background texture, and above the horizon two layers of
+// clouds on the plane 0.5 above the eye, fading in with height.
+float3 getSkyColor( float3 dir )
+{
+    float3 bg;
+    if ( SHADER_MOD == 13 )
+        bg = texture0.Sample( sampleType, float2( -0.5 + dir.x, 0.4 - dir.z ) ).rgb / 4;
+    else
+        bg = texture0.Sample( sampleType, float2( 0.5 + dir.x, 0.4 - dir.z ) ).rgb / 4;
+    if ( dir.z > 0 )
+    {
+        float s = 0.5 / dir.z;
+        float4 t2 = texture1.Sample( sampleType, float2( dir.x * s, dir.y * s + 0.1 * atime ) );
+        s = s / 2;
+        float4 t1 = texture1.Sample( sampleType, float2( dir.x * s + 0.55, dir.y * s ) );
+        float4 cloud = 0.5 * t1 + 0.5 * t2;
+        float ramp;
+        if ( SHADER_MOD == 13 )
+            ramp = min( 1.0, -0.1 + 1.5 * dir.z );
+        else
+            ramp = min( 1.0, 8 * dir.z );
+        float alpha = min( 1.0, 2 * max( t1.a, t2.a ) ) * ramp;
+        bg = ( 1 - alpha ) * bg + alpha * cloud.rgb;
+    }
+    return bg;
+}
+
+// The normal at rp: central differences of the distance, one EPSILON to either side.
+float3 df_normal( float3 rp )
+{
+    float3 ex = float3( EPSILON, 0, 0 );
+    float3 ey = float3( 0, EPSILON, 0 );
+    float3 ez = float3( 0, 0, EPSILON );
+    return normalize( float3( df_map( rp + ex ).x - df_map( rp - ex ).x,
+                              df_map( rp + ey ).x - df_map( rp - ey ).x,
+                              df_map( rp + ez ).x - df_map( rp - ez ).x ) );
+}
+
+// Marches from p0 along dir0 (50 steps per pass) and follows mirror reflections for up to
+// maxPassNum passes; a miss shows a plain colour.
+float3 df_render( float3 p0, float3 dir0, float3 lightPos = float3( 0, 2, 10 ), int maxPassNum = 3 )
+{
+    float3 p = p0;
+    float3 dir = normalize( dir0 );
+    float3 r = float3( 0, 0, 0 );
+    float reflexPower = 1;
+    [fastopt] for ( int pass = 0; pass < maxPassNum; pass++ )
+    {
+        float3 rp = p;
+        bool hit = false;
+        [fastopt] for ( int i = 0; i < 50; i++ )
+        {
+            float dis = df_map( rp ).x;
+            if ( dis < EPSILON )
+            {
+                hit = true;
+                break;
+            }
+            rp = rp + dis * dir;
+        }
+
+        float4 m = df_map( rp );
+        float3 matColor = float3( 0, 0, 0 );
+        float matReflex = 0;
+        if ( m.y == MAT_SILVER_ID )
+        {
+            matColor = float3( 1, 1, 1 );
+            matReflex = 0.5;
+        }
+        else if ( m.y == MAT_GREEN_ID )
+        {
+            matColor = float3( 0, 1, 0 );
+            matReflex = 0.1;
+        }
+        else if ( m.y == MAT_RED_ID )
+        {
+            matColor = float3( 1, 0, 0 );
+            matReflex = 0.1;
+        }
+        else if ( m.y == MAT_BLUE_ID )
+        {
+            matColor = float3( 0, 0, 1 );
+            matReflex = 0.1;
+        }
+        else if ( m.y == MAT_TEX_ID )
+        {
+            float4 texel = texture2.Sample( sampleType, m.zw );
+            matColor = texel.rgb;
+            matReflex = 0.5 - texel.a;
+        }
+
+        float3 nor = df_normal( rp );
+
+        float light = 1;
+        if ( hit )
+        {
+            // Soft shadow: how near the path to the light comes to any surface.
+            float n = 10;
+            float L = length( lightPos - rp ) / n;
+            float mind = L;
+            for ( int a = 1; a < n - 1; a++ )
+                mind = min( mind, df_map( rp + ( lightPos - rp ) * a / n ).x );
+            light = smoothstep( 0, L, mind );
+        }
+
+        float3 ourColor;
+        if ( hit )
+        {
+            ourColor = matColor * dot( -dir, nor ) * light;
+        }
+        else
+        {
+            matReflex = 0;
+            if ( SHADER_MOD == 8 || SHADER_MOD == 15 )
+                ourColor = float3( 0, 0, 0 );
+            else
+                ourColor = float3( 0, 0.5, 1 );
+        }
+
+        if ( hit && m.y == MAT_TEX_ID && matReflex > 0.1 )
+        {
+            // A see-through texel: go on beyond the surface; this pass adds nothing.
+            p = rp + 16 * EPSILON * dir;
+        }
+        else
+        {
+            r = r + reflexPower * ( 1 - matReflex ) * ourColor;
+            dir = reflect( dir, nor );
+            p = rp + 2 * EPSILON * nor;
+            reflexPower = reflexPower * matReflex;
+        }
+        if ( !hit || reflexPower <= 0.001 )
+            break;
+    }
+    return r;
+}
+
+// As df_render with 150 steps per pass, the larger material table and the sky for a miss.
+float3 df_render2( float3 p0, float3 dir0, float3 lightPos = float3( 0, 2, 10 ), int maxPassNum = 4 )
+{
+    float3 p = p0;
+    float3 dir = normalize( dir0 );
+    float3 r = float3( 0, 0, 0 );
+    float reflexPower = 1;
+    [fastopt] for ( int pass = 0; pass < maxPassNum; pass++ )
+    {
+        float3 rp = p;
+        bool hit = false;
+        [fastopt] for ( int i = 0; i < 150; i++ )
+        {
+            float dis = df_map( rp ).x;
+            if ( dis < EPSILON )
+            {
+                hit = true;
+                break;
+            }
+            rp = rp + dis * dir;
+        }
+
+        float4 m = df_map( rp );
+        float3 matColor = float3( 0, 0, 0 );
+        float matReflex = 0;
+        if ( m.y == MAT_SILVER_ID )
+        {
+            matColor = float3( 1, 1, 1 );
+            matReflex = 0.5;
+        }
+        else if ( m.y == MAT_GREEN_ID )
+        {
+            matColor = float3( 0, 1, 0 );
+            matReflex = 0.1;
+        }
+        else if ( m.y == MAT_RED_ID )
+        {
+            matColor = float3( 1, 0, 0 );
+            matReflex = 0.1;
+        }
+        else if ( m.y == MAT_BLUE_ID )
+        {
+            matColor = float3( 0, 0, 1 );
+            matReflex = 0.1;
+        }
+        else if ( m.y == MAT_TEX_ID || m.y == MAT_TEX2_ID )
+        {
+            float4 texel = texture2.Sample( sampleType, m.zw );
+            matColor = texel.rgb;
+            matReflex = 0.5 - texel.a;
+        }
+        else if ( m.y == MAT_YELLOW_ID )
+        {
+            matColor = float3( 1, 1, 0 );
+            matReflex = 0.1;
+        }
+        else if ( m.y == MAT_RED_REFLEX_ID )
+        {
+            matColor = float3( 1, 0, 0 );
+            matReflex = 0.5;
+        }
+        else if ( m.y == MAT_BLUE_REFLEX_ID )
+        {
+            matColor = float3( 0, 0, 1 );
+            matReflex = 0.5;
+        }
+        else if ( m.y == MAT_YELLOW_REFLEX_ID )
+        {
+            matColor = float3( 1, 1, 0 );
+            matReflex = 0.5;
+        }
+        else if ( m.y == MAT_WATER_ID )
+        {
+            matColor = float3( 0, 0, 1 );
+            matReflex = 0.4;
+        }
+
+        float3 nor = df_normal( rp );
+
+        float light = 1;
+        if ( hit )
+        {
+            float n = 10;
+            float L = length( lightPos - rp ) / n;
+            float mind = L;
+            [fastopt] for ( int a = 1; a < n - 1; a++ )
+                mind = min( mind, df_map( rp + ( lightPos - rp ) * a / n ).x );
+            light = smoothstep( 0, L, mind );
+        }
+
+        float3 ourColor;
+        if ( hit )
+        {
+            ourColor = matColor * dot( -dir, nor ) * light;
+        }
+        else
+        {
+            matReflex = 0;
+            ourColor = getSkyColor( dir );
+        }
+
+        if ( hit && m.y == MAT_TEX_ID && matReflex > 0.1 )
+        {
+            p = rp + 16 * EPSILON * dir;
+        }
+        else
+        {
+            r = r + reflexPower * ( 1 - matReflex ) * ourColor;
+            dir = reflect( dir, nor );
+            p = rp + 2 * EPSILON * nor;
+            reflexPower = reflexPower * matReflex;
+        }
+        if ( !hit || reflexPower <= 0.001 )
+            break;
+    }
+    return r;
+}
 
 PS_INPUT VS( VS_INPUT input )
 {
@@ -101,6 +759,12 @@ PS_INPUT VS( VS_INPUT input )
 float4 PS( PS_INPUT input ) : SV_Target
 {
     float4 color = float4( 0, 0, 0, 1 );
+    // The camera of the ray-marched worlds: looking along +y, z up, the image plane at distance 2
+    // spanning -1 to 1 across the width.
+    float t = atime;
+    float px = input.Pos.x;
+    float py = input.Pos.y;
+    float3 d = normalize( float3( ( 2 * px - width ) / width, 2.0, ( height - 2 * py ) / width ) );
     switch ( SHADER_MOD )
     {
     case 1:
@@ -115,6 +779,70 @@ float4 PS( PS_INPUT input ) : SV_Target
         float y0 = 0.399976 - ( input.Pos.y - height / 2 ) * s;
         float m = 0.01 * mandelbort( x0, y0 );
         color = float4( m, m, 1, 1 );
+        break;
+    }
+    case 4:
+    {
+        // Silver shapes over a green floor; the eye drifts to the right.
+        float3 c = float3( 0.3 * t - 1, -2, 0 );
+        color.rgb = df_render( c, d, c + float3( 0, 2, 10 ), 3 );
+        break;
+    }
+    case 5:
+    {
+        // Flying low over the sponge slab, looking down.
+        float3 c = float3( 1.3, 0.3 * t - 7, 1.95 );
+        color.rgb = df_render( c, dfRotateX( d, -0.7 ), c + float3( 0, 2, 10 ), 2 );
+        break;
+    }
+    case 6:
+    {
+        // The cross and star, the eye swaying to and fro every 15 seconds.
+        float3 c = float3( 1, -3 + cos( 2 * PI * t / 15 ), 8 );
+        color.rgb = df_render2( c, d, c + float3( 0, -2, 4 ), 3 );
+        break;
+    }
+    case 7:
+    {
+        float3 c = float3( 0, -5, 1 );
+        color.rgb = df_render( c, d, c + float3( 0, c.y - 2, 10 ), 1 );
+        break;
+    }
+    case 8:
+    {
+        // Inside the turned sponge, the view spinning slowly.
+        float3 c = float3( 1.5, 4, 1.5 );
+        color.rgb = df_render( c, dfRotateX( dfRotateZ( d, 0.4 * t ), 0.1 * t ), c + float3( 0, 0, 0.5 ), 1 );
+        break;
+    }
+    case 11:
+    {
+        // Rising above the grid of plates and creatures.
+        float3 c = float3( 2, 2, 8 + 0.2 * t );
+        color.rgb = df_render2( c, d, c + float3( 0, -2, 4 ), 4 );
+        break;
+    }
+    case 12:
+    {
+        // Travelling along y between the floating spheres.
+        float3 c = float3( 0.5 * sin( 0.5 * t ), t, 0.5 + 0.25 * sin( t ) );
+        color.rgb = df_render2( c, d, c + float3( 0, 2, 10 ), 4 );
+        break;
+    }
+    case 13:
+    {
+        // Water and sky with the card, then the flash at each card change.
+        float3 c = float3( 0, -4, 0.5 + 0.25 * sin( t ) );
+        float3 r = df_render2( c, d, c + float3( 0, 2, 10 ), 4 );
+        float3 thunder = textureThunder.Sample( sampleType, float2( px / width, py / width ) ).rgb;
+        color.rgb = min( r * ( 1 - input_a ) + input_a * ( 1 + thunder ), float3( 1, 1, 1 ) );
+        break;
+    }
+    case 15:
+    {
+        // The sponge of variant 8 seen with a rolling, tumbling view.
+        float3 c = float3( 1.5, 4, 1.5 );
+        color.rgb = df_render( c, dfRotateX( dfRotateZ( d, 3 * sin( 0.05 * t ) ), 1 - 0.3 * t ), c + float3( 0, 0, 0.5 ), 2 );
         break;
     }
     case 9:

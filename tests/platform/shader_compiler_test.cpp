@@ -1,0 +1,196 @@
+// compileHlsl: HLSL in, the device's code block out, or a failure with the compiler's text.
+// The block's contents are read back through the backend's own decoder, since what the input
+// layout and the GL program rely on lives there.
+#include "platform/shader_compiler.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/gl_shader_code.h"
+
+namespace {
+
+constexpr const char* kSource = R"(
+SamplerState sampleType : register( s0 );
+Texture2D texture0 : register( t0 );
+Texture2D texture2 : register( t2 );
+cbuffer ConstantBuffer : register( b0 )
+{
+  matrix World;
+  float atime;
+}
+struct VS_INPUT { float4 Pos : POSITION; float4 Color : COLOR; float3 Normal : NORMAL; float2 Uv : TEXCOORD1; };
+struct PS_INPUT { float4 Pos : SV_POSITION; float4 Color : COLOR; float2 Tex : TEXCOORD0; };
+PS_INPUT VS( VS_INPUT input )
+{
+  PS_INPUT output = (PS_INPUT)0;
+  output.Pos = mul( input.Pos, World );
+  output.Color = input.Color + float4( input.Normal, 0 ) + input.Uv.xyxy;
+  output.Tex = output.Pos.xy;
+  return output;
+}
+float4 PS( PS_INPUT input ) : SV_Target
+{
+  float4 c = texture2.Sample( sampleType, input.Tex ) + texture0.Sample( sampleType, input.Pos.xy );
+  [fastopt] for ( int i = 0; i < SHADER_MOD; i++ ) c.x += atime;
+#if SHADER_MOD == 13
+  c.y = undeclaredName;
+#endif
+  return c * input.Color;
+}
+)";
+
+struct Compiled {
+  platform::Result result = platform::kFail;
+  platform::ShaderCode* code = nullptr;
+  std::string messages;
+
+  ~Compiled() {
+    if (code != nullptr) code->release();
+  }
+  platform::gl::ShaderCodeContent content() const {
+    platform::gl::ShaderCodeContent decoded;
+    EXPECT_TRUE(platform::gl::decodeShaderCode(code->bufferPointer(), code->bufferSize(), &decoded));
+    return decoded;
+  }
+};
+
+void compile(const char* source, const char* entry, const char* target, const char* shaderMod,
+             Compiled* out) {
+  const platform::ShaderMacro macros[] = {
+      {"VANTOR_INTRO", "1"}, {"SHADER_MOD", shaderMod}, {nullptr, nullptr}};
+  out->result = platform::compileHlsl(source, std::strlen(source), macros, entry, target,
+                                      &out->code, &out->messages);
+}
+
+TEST(ShaderCompiler, VertexStageCarriesItsInputSemanticsWithDistinctLocations) {
+  Compiled vertex;
+  compile(kSource, "VS", "vs_4_0", "1", &vertex);
+  ASSERT_EQ(vertex.result, platform::kOk) << vertex.messages;
+  ASSERT_NE(vertex.code, nullptr);
+  const platform::gl::ShaderCodeContent content = vertex.content();
+  EXPECT_EQ(content.stage, platform::gl::ShaderStage::Vertex);
+
+  struct Expected {
+    const char* name;
+    std::uint32_t index;
+  };
+  constexpr Expected kExpected[] = {{"POSITION", 0}, {"COLOR", 0}, {"NORMAL", 0}, {"TEXCOORD", 1}};
+  ASSERT_EQ(content.inputs.size(), std::size(kExpected));
+  for (std::size_t i = 0; i < std::size(kExpected); ++i) {
+    EXPECT_EQ(content.inputs[i].semanticName, kExpected[i].name);
+    EXPECT_EQ(content.inputs[i].semanticIndex, kExpected[i].index);
+    for (std::size_t j = 0; j < i; ++j) {
+      EXPECT_NE(content.inputs[i].location, content.inputs[j].location);
+    }
+  }
+  // Varyings are matched by semantic between the stages.
+  EXPECT_NE(content.glsl.find("out vec4 v_COLOR0;"), std::string::npos) << content.glsl;
+  EXPECT_NE(content.glsl.find("out vec2 v_TEXCOORD0;"), std::string::npos) << content.glsl;
+}
+
+TEST(ShaderCompiler, PixelStageSamplersAreNamedAndBoundAfterTheirTextures) {
+  Compiled pixel;
+  compile(kSource, "PS", "ps_4_0", "2", &pixel);
+  ASSERT_EQ(pixel.result, platform::kOk) << pixel.messages;
+  const platform::gl::ShaderCodeContent content = pixel.content();
+  EXPECT_EQ(content.stage, platform::gl::ShaderStage::Pixel);
+  EXPECT_TRUE(content.inputs.empty());
+  EXPECT_NE(content.glsl.find("layout(binding = 2) uniform sampler2D texture2;"), std::string::npos)
+      << content.glsl;
+  EXPECT_NE(content.glsl.find("layout(binding = 0) uniform sampler2D texture0;"), std::string::npos)
+      << content.glsl;
+  EXPECT_NE(content.glsl.find("in vec4 v_COLOR0;"), std::string::npos) << content.glsl;
+  // The [fastopt] note is a warning: it is reported and the compile still succeeds.
+  EXPECT_NE(pixel.messages.find("warning"), std::string::npos);
+}
+
+TEST(ShaderCompiler, MacrosSelectTheCompiledCode) {
+  struct Case {
+    const char* shaderMod;
+    bool compiles;
+  };
+  constexpr Case kCases[] = {{"1", true}, {"12", true}, {"13", false}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.shaderMod);
+    Compiled pixel;
+    compile(kSource, "PS", "ps_4_0", c.shaderMod, &pixel);
+    EXPECT_EQ(pixel.result == platform::kOk, c.compiles) << pixel.messages;
+    EXPECT_EQ(pixel.code != nullptr, c.compiles);
+    if (!c.compiles) {
+      // The compiler's own diagnostic names the culprit and its line.
+      EXPECT_NE(pixel.messages.find("undeclaredName"), std::string::npos) << pixel.messages;
+      EXPECT_NE(pixel.messages.find(":25:"), std::string::npos) << pixel.messages;
+    }
+  }
+}
+
+TEST(ShaderCompiler, RefusesWhatItCannotCompile) {
+  struct Case {
+    const char* entry;
+    const char* target;
+    platform::Result result;
+  };
+  constexpr Case kCases[] = {
+      {"Missing", "ps_4_0", platform::kFail},
+      {"VS", "gs_4_0", platform::kInvalidArgument},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.entry);
+    Compiled out;
+    out.code = reinterpret_cast<platform::ShaderCode*>(1);  // must be reset to null
+    const platform::ShaderMacro macros[] = {{"SHADER_MOD", "1"}, {nullptr, nullptr}};
+    out.result = platform::compileHlsl(kSource, std::strlen(kSource), macros, c.entry, c.target,
+                                       &out.code, &out.messages);
+    EXPECT_EQ(out.result, c.result);
+    EXPECT_EQ(out.code, nullptr);
+    EXPECT_FALSE(out.messages.empty());
+  }
+}
+
+TEST(ShaderCodeBlock, RoundTripsAndRefusesDamagedBytes) {
+  platform::gl::ShaderCodeContent content;
+  content.stage = platform::gl::ShaderStage::Vertex;
+  content.inputs = {{"POSITION", 0, 2}, {"TEXCOORD", 3, 0}};
+  content.glsl = "#version 450\nvoid main() {}\n";
+  const std::vector<std::uint8_t> bytes = platform::gl::encodeShaderCode(content);
+
+  platform::gl::ShaderCodeContent decoded;
+  ASSERT_TRUE(platform::gl::decodeShaderCode(bytes.data(), bytes.size(), &decoded));
+  EXPECT_EQ(decoded.glsl, content.glsl);
+  ASSERT_EQ(decoded.inputs.size(), 2u);
+  EXPECT_EQ(decoded.inputs[1].semanticName, "TEXCOORD");
+  EXPECT_EQ(decoded.inputs[1].semanticIndex, 3u);
+  EXPECT_EQ(decoded.inputs[0].location, 2u);
+
+  for (std::size_t size : {std::size_t{0}, std::size_t{7}, bytes.size() - 1}) {
+    EXPECT_FALSE(platform::gl::decodeShaderCode(bytes.data(), size, &decoded)) << size;
+  }
+  std::vector<std::uint8_t> longer = bytes;
+  longer.push_back(0);
+  EXPECT_FALSE(platform::gl::decodeShaderCode(longer.data(), longer.size(), &decoded));
+  std::vector<std::uint8_t> foreign = bytes;
+  foreign[0] ^= 0xFF;
+  EXPECT_FALSE(platform::gl::decodeShaderCode(foreign.data(), foreign.size(), &decoded));
+}
+
+TEST(ShaderCodeBlock, SemanticsSplitIntoUpperCaseNameAndIndex) {
+  struct Case {
+    const char* semantic;
+    const char* name;
+    std::uint32_t index;
+  };
+  constexpr Case kCases[] = {
+      {"POSITION", "POSITION", 0}, {"TexCoord12", "TEXCOORD", 12}, {"color0", "COLOR", 0}};
+  for (const Case& c : kCases) {
+    std::string name;
+    std::uint32_t index = 99;
+    platform::gl::splitSemantic(c.semantic, &name, &index);
+    EXPECT_EQ(name, c.name) << c.semantic;
+    EXPECT_EQ(index, c.index) << c.semantic;
+  }
+}
+
+}  // namespace

@@ -144,6 +144,24 @@ TEST(MeshNormals, SmallTrianglesWeighMoreAndTheSumIsScaledByItsAbsoluteComponent
   expectNear(v[4].normal, {0, 1, 0}, 0.0f);
 }
 
+TEST(MeshNormals, SkewTriangleKeepsTheRoundingOfTheExpandedFormula) {
+  // For this triangle both the expanded |C|² and the grouping (|ny| + |nx|) + |nz| change the
+  // last bit of the result: |C|² as Cx² + Cy² + Cz², or |nx| + (|ny| + |nz|), gives other floats.
+  constexpr float kPositions[] = {-2.4f, 8.0f, 12.25f, -4.5f, 1.0f, 2.8125f, 9.5f, 10.0f, -5.9f};
+  constexpr std::uint16_t kTriangle[] = {0, 1, 2};
+  Mesh mesh;
+  mesh.setPositions(kPositions, 3);
+  mesh.setIndices(kTriangle, 1);
+  mesh.computeNormals();
+  for (std::uint32_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const Float3& n = mesh.vertices.data[i].normal;
+    EXPECT_EQ(n.x, 0.38867077231407166f);
+    EXPECT_EQ(n.y, -0.40064653754234314f);
+    EXPECT_EQ(n.z, 0.21068261563777924f);
+  }
+}
+
 TEST(MeshNormals, DegenerateTrianglesAndUnusedVerticesAddNothing) {
   // 0, 1, 2: a unit triangle facing +z. 3, 4, 5 lie on one line; 6 is used by no triangle;
   // the last triangle repeats a corner.
@@ -242,13 +260,13 @@ TEST(MeshWorld, RotatesThenTranslatesThenFollowsTheParent) {
 }
 
 TEST(MeshWorld, DegreesBecomeRadiansThroughTheFloatConstant) {
-  // 90 times the float nearest π/180 is the float just above π/2, whose cosine rounds to this
-  // value; the double π/2 would give a cosine of about 6e-17.
+  // 175 times the float nearest π/180, rounded to float, is one step below the float nearest
+  // 175π/180; the sine and cosine show which of the two was used.
   Mesh mesh;
-  place(mesh, {0, 0, 90, 0, 0, 0});
+  place(mesh, {0, 0, 175, 0, 0, 0});
   const Matrix4 world = mesh.worldMatrix();
-  EXPECT_EQ(world.m[0][0], -4.371138828673793e-08f);
-  EXPECT_EQ(world.m[0][1], 1.0f);
+  EXPECT_EQ(world.m[0][0], -0.9961946606636047f);
+  EXPECT_EQ(world.m[0][1], 0.08715587854385376f);
 }
 
 // A track that writes its name into a shared log whenever it is read.

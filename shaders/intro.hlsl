@@ -529,17 +529,22 @@ float3 df_normal( float3 rp )
 
 // Marches from p0 along dir0 (50 steps per pass) and follows mirror reflections for up to
 // maxPassNum passes; a miss shows a plain colour.
+// The pass and march loops leave only through their breaks, never through a loop condition:
+// some HLSL-to-GLSL translators lose the values a loop hands on when it ends by its condition
+// while it also has a break (hit would then be undefined after 50 steps without a hit).
 float3 df_render( float3 p0, float3 dir0, float3 lightPos = float3( 0, 2, 10 ), int maxPassNum = 3 )
 {
     float3 p = p0;
     float3 dir = normalize( dir0 );
     float3 r = float3( 0, 0, 0 );
     float reflexPower = 1;
-    [fastopt] for ( int pass = 0; pass < maxPassNum; pass++ )
+    int pass = 0;
+    [fastopt] for ( ;; )
     {
         float3 rp = p;
         bool hit = false;
-        [fastopt] for ( int i = 0; i < 50; i++ )
+        int steps = 0;
+        [fastopt] for ( ;; )
         {
             float dis = df_map( rp ).x;
             if ( dis < EPSILON )
@@ -548,6 +553,9 @@ float3 df_render( float3 p0, float3 dir0, float3 lightPos = float3( 0, 2, 10 ), 
                 break;
             }
             rp = rp + dis * dir;
+            steps = steps + 1;
+            if ( steps >= 50 )
+                break;
         }
 
         float4 m = df_map( rp );
@@ -620,7 +628,8 @@ float3 df_render( float3 p0, float3 dir0, float3 lightPos = float3( 0, 2, 10 ), 
             p = rp + 2 * EPSILON * nor;
             reflexPower = reflexPower * matReflex;
         }
-        if ( !hit || reflexPower <= 0.001 )
+        pass = pass + 1;
+        if ( !hit || reflexPower <= 0.001 || pass >= maxPassNum )
             break;
     }
     return r;
@@ -633,11 +642,13 @@ float3 df_render2( float3 p0, float3 dir0, float3 lightPos = float3( 0, 2, 10 ),
     float3 dir = normalize( dir0 );
     float3 r = float3( 0, 0, 0 );
     float reflexPower = 1;
-    [fastopt] for ( int pass = 0; pass < maxPassNum; pass++ )
+    int pass = 0;
+    [fastopt] for ( ;; )
     {
         float3 rp = p;
         bool hit = false;
-        [fastopt] for ( int i = 0; i < 150; i++ )
+        int steps = 0;
+        [fastopt] for ( ;; )
         {
             float dis = df_map( rp ).x;
             if ( dis < EPSILON )
@@ -646,6 +657,9 @@ float3 df_render2( float3 p0, float3 dir0, float3 lightPos = float3( 0, 2, 10 ),
                 break;
             }
             rp = rp + dis * dir;
+            steps = steps + 1;
+            if ( steps >= 150 )
+                break;
         }
 
         float4 m = df_map( rp );
@@ -738,7 +752,8 @@ float3 df_render2( float3 p0, float3 dir0, float3 lightPos = float3( 0, 2, 10 ),
             p = rp + 2 * EPSILON * nor;
             reflexPower = reflexPower * matReflex;
         }
-        if ( !hit || reflexPower <= 0.001 )
+        pass = pass + 1;
+        if ( !hit || reflexPower <= 0.001 || pass >= maxPassNum )
             break;
     }
     return r;

@@ -12,7 +12,8 @@ constexpr std::uint32_t kMagic = 0x43534C47;  // "GLSC"
 constexpr std::uint32_t kVersion = 1;
 
 void putWord(std::vector<std::uint8_t>* out, std::uint32_t word) {
-  for (int shift = 0; shift < 32; shift += 8) out->push_back(static_cast<std::uint8_t>(word >> shift));
+  for (int shift = 0; shift < 32; shift += 8)
+    out->push_back(static_cast<std::uint8_t>(word >> shift));
 }
 
 void putString(std::vector<std::uint8_t>* out, const std::string& text) {

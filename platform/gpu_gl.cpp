@@ -214,7 +214,8 @@ class GlPixelShader final : public DeviceChild<PixelShader> {
 // The vertex formats live in a vertex array object; the buffers are bound into it at each draw.
 class GlInputLayout final : public DeviceChild<InputLayout> {
  public:
-  GlInputLayout(GlDevice* device, GLuint vertexArray) : DeviceChild(device), vertexArray_(vertexArray) {}
+  GlInputLayout(GlDevice* device, GLuint vertexArray)
+      : DeviceChild(device), vertexArray_(vertexArray) {}
   ~GlInputLayout() override { glDeleteVertexArrays(1, &vertexArray_); }
   GLuint vertexArray() const { return vertexArray_; }
 
@@ -224,7 +225,8 @@ class GlInputLayout final : public DeviceChild<InputLayout> {
 
 class GlRasterizerState final : public DeviceChild<RasterizerState> {
  public:
-  GlRasterizerState(GlDevice* device, const RasterizerDesc& desc) : DeviceChild(device), desc_(desc) {}
+  GlRasterizerState(GlDevice* device, const RasterizerDesc& desc)
+      : DeviceChild(device), desc_(desc) {}
   const RasterizerDesc& desc() const { return desc_; }
 
  private:
@@ -375,7 +377,8 @@ class GlContext final : public Context {
     const GLuint vertexArray = inputLayout_->vertexArray();
     for (std::uint32_t slot = 0; slot < kVertexBufferSlots; ++slot) {
       const VertexBufferBinding& binding = vertexBuffers_[slot];
-      glVertexArrayVertexBuffer(vertexArray, slot, binding.buffer != nullptr ? binding.buffer->name() : 0,
+      glVertexArrayVertexBuffer(vertexArray, slot,
+                                binding.buffer != nullptr ? binding.buffer->name() : 0,
                                 binding.offset, static_cast<GLsizei>(binding.stride));
     }
     glVertexArrayElementBuffer(vertexArray, indexBuffer_->name());
@@ -430,7 +433,8 @@ class GlContext final : public Context {
 };
 
 GLuint GlDevice::program(GlVertexShader* vertex, GlPixelShader* pixel) {
-  const auto key = std::make_pair(static_cast<const void*>(vertex), static_cast<const void*>(pixel));
+  const auto key =
+      std::make_pair(static_cast<const void*>(vertex), static_cast<const void*>(pixel));
   auto found = programs_.find(key);
   if (found != programs_.end()) return found->second;
 
@@ -669,7 +673,8 @@ Result createTexture2D(Device* device, const Texture2DDesc& desc, const Subresou
       }
       const auto levelWidth = std::max<std::uint32_t>(desc.width >> level, 1);
       const auto levelHeight = std::max<std::uint32_t>(desc.height >> level, 1);
-      glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(data.rowPitch / format->bytesPerPixel));
+      glPixelStorei(GL_UNPACK_ROW_LENGTH,
+                    static_cast<GLint>(data.rowPitch / format->bytesPerPixel));
       // Rows go up as given: row 0 stays row 0, which the upper-left origin shows at the top.
       glTextureSubImage2D(name, static_cast<GLint>(level), 0, 0, static_cast<GLsizei>(levelWidth),
                           static_cast<GLsizei>(levelHeight), format->pixelFormat, format->pixelType,
@@ -738,8 +743,7 @@ Result createVertexShader(Device* device, const void* code, std::size_t size,
   return kOk;
 }
 
-Result createPixelShader(Device* device, const void* code, std::size_t size,
-                         PixelShader** shader) {
+Result createPixelShader(Device* device, const void* code, std::size_t size, PixelShader** shader) {
   if (shader == nullptr) return kInvalidArgument;
   *shader = nullptr;
   gl::ShaderCodeContent content;
@@ -754,8 +758,7 @@ Result createPixelShader(Device* device, const void* code, std::size_t size,
 }
 
 Result createInputLayout(Device* device, const InputElementDesc* elements, std::uint32_t count,
-                         const void* vertexCode, std::size_t vertexCodeSize,
-                         InputLayout** layout) {
+                         const void* vertexCode, std::size_t vertexCodeSize, InputLayout** layout) {
   if (layout == nullptr) return kInvalidArgument;
   *layout = nullptr;
   gl::ShaderCodeContent content;
@@ -783,11 +786,10 @@ Result createInputLayout(Device* device, const InputElementDesc* elements, std::
     std::string name;
     std::uint32_t ignoredIndex = 0;
     gl::splitSemantic(element.semanticName, &name, &ignoredIndex);
-    const auto input = std::find_if(content.inputs.begin(), content.inputs.end(),
-                                    [&](const gl::VertexInput& candidate) {
-                                      return candidate.semanticName == name &&
-                                             candidate.semanticIndex == element.semanticIndex;
-                                    });
+    const auto input = std::find_if(
+        content.inputs.begin(), content.inputs.end(), [&](const gl::VertexInput& candidate) {
+          return candidate.semanticName == name && candidate.semanticIndex == element.semanticIndex;
+        });
     if (input == content.inputs.end()) return kInvalidArgument;
     const std::uint32_t offset = element.alignedByteOffset == kAppendAligned
                                      ? nextOffset[element.inputSlot]
@@ -862,8 +864,9 @@ Result createSamplerState(Device* device, const SamplerDesc& desc, SamplerState*
   const bool mipLinear = (filter & 0x01) != 0;
   const bool magLinear = (filter & 0x04) != 0;
   const bool minLinear = (filter & 0x10) != 0;
-  const GLenum minFilter = minLinear ? (mipLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST)
-                                     : (mipLinear ? GL_NEAREST_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST);
+  const GLenum minFilter = minLinear
+                               ? (mipLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST)
+                               : (mipLinear ? GL_NEAREST_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST);
 
   GLuint name = 0;
   glCreateSamplers(1, &name);

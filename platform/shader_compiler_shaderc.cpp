@@ -61,8 +61,7 @@ std::vector<spvc_reflected_resource> resourceList(spvc_resources resources,
                                                   spvc_resource_type type) {
   const spvc_reflected_resource* list = nullptr;
   std::size_t count = 0;
-  if (spvc_resources_get_resource_list_for_type(resources, type, &list, &count) !=
-      SPVC_SUCCESS) {
+  if (spvc_resources_get_resource_list_for_type(resources, type, &list, &count) != SPVC_SUCCESS) {
     return {};
   }
   return std::vector<spvc_reflected_resource>(list, list + count);
@@ -88,16 +87,15 @@ bool translateToGlsl(const std::uint32_t* words, std::size_t wordCount, gl::Shad
   spvc_parsed_ir ir = nullptr;
   spvc_compiler compiler = nullptr;
   spvc_compiler_options options = nullptr;
-  bool ok = spvc_context_parse_spirv(cross.context, words, wordCount, &ir) == SPVC_SUCCESS &&
-            spvc_context_create_compiler(cross.context, SPVC_BACKEND_GLSL, ir,
-                                         SPVC_CAPTURE_MODE_TAKE_OWNERSHIP,
-                                         &compiler) == SPVC_SUCCESS &&
-            spvc_compiler_create_compiler_options(compiler, &options) == SPVC_SUCCESS;
+  bool ok =
+      spvc_context_parse_spirv(cross.context, words, wordCount, &ir) == SPVC_SUCCESS &&
+      spvc_context_create_compiler(cross.context, SPVC_BACKEND_GLSL, ir,
+                                   SPVC_CAPTURE_MODE_TAKE_OWNERSHIP, &compiler) == SPVC_SUCCESS &&
+      spvc_compiler_create_compiler_options(compiler, &options) == SPVC_SUCCESS;
   if (ok) {
     spvc_compiler_options_set_uint(options, SPVC_COMPILER_OPTION_GLSL_VERSION, 450);
     spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_ES, SPVC_FALSE);
-    spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_VULKAN_SEMANTICS,
-                                   SPVC_FALSE);
+    spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_VULKAN_SEMANTICS, SPVC_FALSE);
     ok = spvc_compiler_install_compiler_options(compiler, options) == SPVC_SUCCESS;
   }
 
@@ -144,11 +142,11 @@ bool translateToGlsl(const std::uint32_t* words, std::size_t wordCount, gl::Shad
     }
 
     // Varyings: named by semantic, linked by name.
-    auto varyings = resourceList(resources, pixel ? SPVC_RESOURCE_TYPE_STAGE_INPUT
-                                                  : SPVC_RESOURCE_TYPE_STAGE_OUTPUT);
+    auto varyings = resourceList(
+        resources, pixel ? SPVC_RESOURCE_TYPE_STAGE_INPUT : SPVC_RESOURCE_TYPE_STAGE_OUTPUT);
     for (const spvc_reflected_resource& varying : varyings) {
-      const char* semantic =
-          spvc_compiler_get_decoration_string(compiler, varying.id, SpvDecorationHlslSemanticGOOGLE);
+      const char* semantic = spvc_compiler_get_decoration_string(compiler, varying.id,
+                                                                 SpvDecorationHlslSemanticGOOGLE);
       if (semantic == nullptr || *semantic == '\0') continue;
       spvc_compiler_unset_decoration(compiler, varying.id, SpvDecorationLocation);
       spvc_compiler_set_name(compiler, varying.id, varyingName(semantic).c_str());
@@ -157,8 +155,8 @@ bool translateToGlsl(const std::uint32_t* words, std::size_t wordCount, gl::Shad
     if (!pixel) {
       for (const spvc_reflected_resource& input :
            resourceList(resources, SPVC_RESOURCE_TYPE_STAGE_INPUT)) {
-        const char* semantic =
-            spvc_compiler_get_decoration_string(compiler, input.id, SpvDecorationHlslSemanticGOOGLE);
+        const char* semantic = spvc_compiler_get_decoration_string(compiler, input.id,
+                                                                   SpvDecorationHlslSemanticGOOGLE);
         gl::VertexInput entry;
         gl::splitSemantic(semantic != nullptr ? semantic : "", &entry.semanticName,
                           &entry.semanticIndex);

@@ -42,7 +42,10 @@ cbuffer ConstantBuffer : register( b0 )
   int shaderMod;
 }
 struct VS_INPUT { float4 Pos : POSITION; float4 Color : COLOR; float3 Normal : NORMAL; };
-struct PS_INPUT { float4 Pos : SV_POSITION; float4 Color : COLOR; float3 Normal : NORMAL; float2 Tex : TEXCOORD0; };
+struct PS_INPUT
+{
+  float4 Pos : SV_POSITION; float4 Color : COLOR; float3 Normal : NORMAL; float2 Tex : TEXCOORD0;
+};
 
 PS_INPUT VSPass( VS_INPUT input )
 {
@@ -166,8 +169,8 @@ class GpuTest : public ::testing::Test {
 
   static void TearDownTestSuite() {
     if (context_ != nullptr) gpu::clearState(context_);
-    for (gpu::Object* object : std::initializer_list<gpu::Object*>{
-             depth_, depthTexture_, target_, swapChain_, context_, device_}) {
+    for (gpu::Object* object : std::initializer_list<gpu::Object*>{depth_, depthTexture_, target_,
+                                                                   swapChain_, context_, device_}) {
       if (object != nullptr) object->release();
     }
     if (window_ != nullptr) platform::destroyWindow(window_);
@@ -221,15 +224,16 @@ class GpuTest : public ::testing::Test {
     gpu::VertexShader* vertex = nullptr;
     gpu::PixelShader* pixel = nullptr;
     gpu::InputLayout* layout = nullptr;
-    EXPECT_EQ(gpu::createVertexShader(device_, vertexCode->bufferPointer(), vertexCode->bufferSize(),
-                                      &vertex),
+    EXPECT_EQ(gpu::createVertexShader(device_, vertexCode->bufferPointer(),
+                                      vertexCode->bufferSize(), &vertex),
               platform::kOk);
     EXPECT_EQ(gpu::createPixelShader(device_, pixelCode->bufferPointer(), pixelCode->bufferSize(),
                                      &pixel),
               platform::kOk);
-    EXPECT_EQ(gpu::createInputLayout(device_, kLayout, std::size(kLayout),
-                                     vertexCode->bufferPointer(), vertexCode->bufferSize(), &layout),
-              platform::kOk);
+    EXPECT_EQ(
+        gpu::createInputLayout(device_, kLayout, std::size(kLayout), vertexCode->bufferPointer(),
+                               vertexCode->bufferSize(), &layout),
+        platform::kOk);
     vertexCode->release();
     pixelCode->release();
     gpu::vsSetShader(context_, own(vertex));
@@ -275,7 +279,8 @@ class GpuTest : public ::testing::Test {
   }
 
   static Vertex vertex(float x, float y, float z, Rgba color) {
-    return {{x, y, z}, {color[0] / 255.0f, color[1] / 255.0f, color[2] / 255.0f, color[3] / 255.0f},
+    return {{x, y, z},
+            {color[0] / 255.0f, color[1] / 255.0f, color[2] / 255.0f, color[3] / 255.0f},
             {0, 0, 1}};
   }
 
@@ -349,11 +354,11 @@ TEST_F(GpuTest, PixelStagePositionIsThePixelCentre) {
 TEST_F(GpuTest, DepthTestIsLessThanWithWritesInAZeroToOneRange) {
   useShaders("VSPass", "PSColor");
   std::vector<Vertex> vertices;
-  addQuad(&vertices, -1.0f, 1.0f, 1.0f, -1.0f, 0.5f, kRed);     // fills, writes 0.5
-  addQuad(&vertices, -1.0f, 1.0f, 0.0f, -1.0f, 0.5f, kGreen);   // equal depth: fails
-  addQuad(&vertices, -1.0f, 1.0f, 1.0f, 0.0f, 0.25f, kBlue);    // nearer: passes on the top half
-  addQuad(&vertices, 0.0f, 0.0f, 1.0f, -1.0f, 0.75f, kWhite);   // farther: fails
-  addQuad(&vertices, 0.0f, 1.0f, 1.0f, -1.0f, -0.1f, kWhite);   // in front of z = 0: clipped
+  addQuad(&vertices, -1.0f, 1.0f, 1.0f, -1.0f, 0.5f, kRed);    // fills, writes 0.5
+  addQuad(&vertices, -1.0f, 1.0f, 0.0f, -1.0f, 0.5f, kGreen);  // equal depth: fails
+  addQuad(&vertices, -1.0f, 1.0f, 1.0f, 0.0f, 0.25f, kBlue);   // nearer: passes on the top half
+  addQuad(&vertices, 0.0f, 0.0f, 1.0f, -1.0f, 0.75f, kWhite);  // farther: fails
+  addQuad(&vertices, 0.0f, 1.0f, 1.0f, -1.0f, -0.1f, kWhite);  // in front of z = 0: clipped
   draw(vertices);
   readBack();
   EXPECT_EQ(pixel(5, 5), kBlue);
@@ -384,12 +389,14 @@ TEST_F(GpuTest, BackFacesAreCulledWithTheStatedFrontWinding) {
     raster.frontCounterClockwise = c.frontCounterClockwise;
     setRasterizer(raster);
     useShaders("VSPass", "PSColor");
-    // On screen, y down: top-left, bottom-left, bottom-right turns counter-clockwise.
-    const std::vector<Vertex> vertices = {
-        vertex(-1.0f, 1.0f, 0.5f, kRed), vertex(-1.0f, -1.0f, 0.5f, kRed),
-        vertex(-0.1f, -1.0f, 0.5f, kRed),
-        vertex(0.1f, 1.0f, 0.5f, kGreen), vertex(1.0f, -1.0f, 0.5f, kGreen),
-        vertex(0.1f, -1.0f, 0.5f, kGreen)};
+    // Left: top-left, bottom-left, bottom-right turns counter-clockwise on screen (y down).
+    std::vector<Vertex> vertices = {vertex(-1.0f, 1.0f, 0.5f, kRed),
+                                    vertex(-1.0f, -1.0f, 0.5f, kRed),
+                                    vertex(-0.1f, -1.0f, 0.5f, kRed)};
+    // Right: top-left, bottom-right, bottom-left turns clockwise.
+    vertices.insert(vertices.end(), {vertex(0.1f, 1.0f, 0.5f, kGreen),
+                                     vertex(1.0f, -1.0f, 0.5f, kGreen),
+                                     vertex(0.1f, -1.0f, 0.5f, kGreen)});
     draw(vertices);
     readBack();
     EXPECT_EQ(pixel(2, kHeight - 2), c.leftDrawn ? kRed : kClear);
@@ -400,8 +407,8 @@ TEST_F(GpuTest, BackFacesAreCulledWithTheStatedFrontWinding) {
 TEST_F(GpuTest, TextureRowZeroIsAtVZeroAndCoordinatesWrap) {
   useShaders("VSPass", "PSTexture");
   // 2 x 2 texels, rows padded to 12 bytes: row 0 red, green; row 1 blue, white.
-  const std::uint8_t texels[] = {255, 0,   0,   255, 0,   255, 0,   255, 9, 9, 9, 9,
-                                 0,   0,   255, 255, 255, 255, 255, 255, 9, 9, 9, 9};
+  const std::uint8_t texels[] = {255, 0, 0,   255, 0,   255, 0,   255, 9, 9, 9, 9,
+                                 0,   0, 255, 255, 255, 255, 255, 255, 9, 9, 9, 9};
   gpu::Texture2DDesc desc;
   desc.width = 2;
   desc.height = 2;
@@ -425,10 +432,10 @@ TEST_F(GpuTest, TextureRowZeroIsAtVZeroAndCoordinatesWrap) {
   addQuad(&vertices, -1.0f, 1.0f, 1.0f, -1.0f, 0.5f, kWhite);
   draw(vertices);
   readBack();
-  EXPECT_EQ(pixel(5, 5), kRed);     // (0.25, -0.75): row 0 through the wrap
-  EXPECT_EQ(pixel(60, 5), kRed);    // (1.25, -0.75)
-  EXPECT_EQ(pixel(5, 40), kBlue);   // (0.25, 0.75): row 1
-  EXPECT_EQ(pixel(60, 40), kWhite); // (2.75, 0.75)
+  EXPECT_EQ(pixel(5, 5), kRed);      // (0.25, -0.75): row 0 through the wrap
+  EXPECT_EQ(pixel(60, 5), kRed);     // (1.25, -0.75)
+  EXPECT_EQ(pixel(5, 40), kBlue);    // (0.25, 0.75): row 1
+  EXPECT_EQ(pixel(60, 40), kWhite);  // (2.75, 0.75)
 }
 
 TEST_F(GpuTest, ConstantRecordWithTransposedRowVectorMatricesDrivesBothStages) {
@@ -529,8 +536,8 @@ TEST_F(GpuTest, HardwareIsRefusedOnASoftwareRenderer) {
   gpu::SwapChain* swapChain = nullptr;
   gpu::Device* device = nullptr;
   gpu::Context* context = nullptr;
-  const platform::Result result =
-      gpu::createDeviceAndSwapChain(gpu::DriverType::Hardware, chain, &swapChain, &device, &context);
+  const platform::Result result = gpu::createDeviceAndSwapChain(gpu::DriverType::Hardware, chain,
+                                                                &swapChain, &device, &context);
   EXPECT_EQ(result, software ? platform::kUnsupported : platform::kOk) << renderer;
   EXPECT_EQ(device != nullptr, !software);
   for (gpu::Object* object : std::initializer_list<gpu::Object*>{swapChain, context, device}) {

@@ -21,7 +21,10 @@ cbuffer ConstantBuffer : register( b0 )
   matrix World;
   float atime;
 }
-struct VS_INPUT { float4 Pos : POSITION; float4 Color : COLOR; float3 Normal : NORMAL; float2 Uv : TEXCOORD1; };
+struct VS_INPUT
+{
+  float4 Pos : POSITION; float4 Color : COLOR; float3 Normal : NORMAL; float2 Uv : TEXCOORD1;
+};
 struct PS_INPUT { float4 Pos : SV_POSITION; float4 Color : COLOR; float2 Tex : TEXCOORD0; };
 PS_INPUT VS( VS_INPUT input )
 {
@@ -52,7 +55,8 @@ struct Compiled {
   }
   platform::gl::ShaderCodeContent content() const {
     platform::gl::ShaderCodeContent decoded;
-    EXPECT_TRUE(platform::gl::decodeShaderCode(code->bufferPointer(), code->bufferSize(), &decoded));
+    EXPECT_TRUE(
+        platform::gl::decodeShaderCode(code->bufferPointer(), code->bufferSize(), &decoded));
     return decoded;
   }
 };
@@ -122,7 +126,7 @@ TEST(ShaderCompiler, MacrosSelectTheCompiledCode) {
     if (!c.compiles) {
       // The compiler's own diagnostic names the culprit and its line.
       EXPECT_NE(pixel.messages.find("undeclaredName"), std::string::npos) << pixel.messages;
-      EXPECT_NE(pixel.messages.find(":25:"), std::string::npos) << pixel.messages;
+      EXPECT_NE(pixel.messages.find(":28:"), std::string::npos) << pixel.messages;
     }
   }
 }

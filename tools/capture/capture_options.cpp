@@ -1,0 +1,292 @@
+// Command-line parsing of intro_capture. Every refusal is one line that names the argument and
+// says what would be accepted.
+#include "tools/capture/capture_options.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+
+namespace {
+
+bool endsWith(const std::string& text, const std::string& suffix) {
+  return text.size() > suffix.size() &&
+         text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// Whole decimal number; nothing before or after it.
+std::optional<long> parseInteger(const std::string& text) {
+  if (text.empty() || text[0] == '+' || text[0] == '-' || text[0] == ' ') return std::nullopt;
+  char* end = nullptr;
+  errno = 0;
+  const long value = std::strtol(text.c_str(), &end, 10);
+  if (errno != 0 || end != text.c_str() + text.size()) return std::nullopt;
+  return value;
+}
+
+// Seconds: a finite decimal number such as 12, 12.5 or .5; no sign, no exponent games.
+std::optional<double> parseSeconds(const std::string& text) {
+  if (text.empty() || text.find_first_not_of("0123456789.") != std::string::npos) {
+    return std::nullopt;
+  }
+  char* end = nullptr;
+  errno = 0;
+  const double value = std::strtod(text.c_str(), &end);
+  if (errno != 0 || end != text.c_str() + text.size() || !std::isfinite(value)) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+// The options as they appear on the line, before they are checked against each other.
+struct RawOptions {
+  std::optional<std::string> frame, from, to, size, fps, textures, wav;
+  std::vector<std::string> positional;
+  bool help = false;
+};
+
+struct OptionSlot {
+  const char* name;
+  std::optional<std::string> RawOptions::*slot;
+};
+
+constexpr OptionSlot kValueOptions[] = {
+    {"--frame", &RawOptions::frame}, {"--from", &RawOptions::from},
+    {"--to", &RawOptions::to},       {"--size", &RawOptions::size},
+    {"--fps", &RawOptions::fps},     {"--textures", &RawOptions::textures},
+    {"--wav", &RawOptions::wav},
+};
+
+// Splits the line into options and positional arguments; "" or an error line.
+std::string collect(const std::vector<std::string>& arguments, RawOptions* raw) {
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument == "--help" || argument == "-h") {
+      raw->help = true;
+      continue;
+    }
+    if (argument.rfind("--", 0) != 0) {
+      if (argument.size() > 1 && argument[0] == '-') return "unknown option " + argument;
+      raw->positional.push_back(argument);
+      continue;
+    }
+    std::string name = argument;
+    std::optional<std::string> inlineValue;
+    if (const std::size_t equals = argument.find('='); equals != std::string::npos) {
+      name = argument.substr(0, equals);
+      inlineValue = argument.substr(equals + 1);
+    }
+    const OptionSlot* known = nullptr;
+    for (const OptionSlot& option : kValueOptions) {
+      if (name == option.name) known = &option;
+    }
+    if (known == nullptr) return "unknown option " + name;
+    std::optional<std::string>& slot = raw->*(known->slot);
+    if (slot) return name + " is given twice";
+    if (inlineValue) {
+      slot = *inlineValue;
+    } else {
+      if (i + 1 >= arguments.size()) return name + " needs a value";
+      slot = arguments[++i];
+    }
+  }
+  return "";
+}
+
+std::string checkTime(const char* name, const std::string& text, double* seconds) {
+  const std::optional<double> value = parseSeconds(text);
+  if (!value || *value > kMaxCaptureTime) {
+    return std::string(name) + " takes seconds of show time from 0 to " +
+           std::to_string(static_cast<int>(kMaxCaptureTime)) + ", not '" + text + "'";
+  }
+  *seconds = *value;
+  return "";
+}
+
+std::string checkSize(const std::string& text, CaptureOptions* options) {
+  const std::string bad = "--size takes WIDTHxHEIGHT in pixels, each 1 to " +
+                          std::to_string(kMaxCaptureSide) + " (such as 640x480), not '" + text +
+                          "'";
+  const std::size_t x = text.find('x');
+  if (x == std::string::npos) return bad;
+  const std::optional<long> width = parseInteger(text.substr(0, x));
+  const std::optional<long> height = parseInteger(text.substr(x + 1));
+  if (!width || !height || *width < 1 || *height < 1 || *width > kMaxCaptureSide ||
+      *height > kMaxCaptureSide) {
+    return bad;
+  }
+  options->width = static_cast<int>(*width);
+  options->height = static_cast<int>(*height);
+  return "";
+}
+
+std::string checkFps(const std::string& text, CaptureOptions* options) {
+  const std::optional<long> fps = parseInteger(text);
+  if (!fps || *fps < 1 || *fps > kMaxCaptureFps) {
+    return "--fps takes a whole number of frames per second from 1 to " +
+           std::to_string(kMaxCaptureFps) + ", not '" + text + "'";
+  }
+  options->fps = static_cast<int>(*fps);
+  return "";
+}
+
+// Extensions that name a kind of file the range cannot be written as.
+constexpr const char* kRefusedRangeExtensions[] = {".png", ".avi", ".mov", ".webm", ".gif",
+                                                   ".jpg", ".wav"};
+
+std::string checkRangeOutput(const std::string& output, CaptureOptions* options) {
+  if (endsWith(output, ".mp4")) {
+    options->rangeOutput = RangeOutput::Mp4;
+  } else if (endsWith(output, ".mkv")) {
+    options->rangeOutput = RangeOutput::Mkv;
+  } else {
+    for (const char* extension : kRefusedRangeExtensions) {
+      if (endsWith(output, extension)) {
+        return "cannot write a range of frames as '" + output +
+               "': give a folder, a .mp4 or a .mkv file (one picture: --frame T OUT.png)";
+      }
+    }
+    options->rangeOutput = RangeOutput::Folder;
+  }
+  return "";
+}
+
+std::string checkModes(const RawOptions& raw, CaptureOptions* options) {
+  int modes = 0;
+  if (raw.frame) {
+    options->mode = CaptureMode::Frame;
+    ++modes;
+  }
+  if (raw.from || raw.to) {
+    options->mode = CaptureMode::Range;
+    ++modes;
+  }
+  if (raw.textures) {
+    options->mode = CaptureMode::Textures;
+    ++modes;
+  }
+  if (raw.wav) {
+    options->mode = CaptureMode::Wav;
+    ++modes;
+  }
+  if (modes == 0) return "nothing to do: give --frame, --from and --to, --textures or --wav";
+  if (modes > 1) return "give only one of --frame, --from/--to, --textures and --wav";
+  return "";
+}
+
+std::string check(const RawOptions& raw, CaptureOptions* options) {
+  if (std::string error = checkModes(raw, options); !error.empty()) return error;
+  const bool drawsFrames =
+      options->mode == CaptureMode::Frame || options->mode == CaptureMode::Range;
+  const char* modeName = options->mode == CaptureMode::Textures ? "--textures" : "--wav";
+
+  if (raw.size) {
+    if (!drawsFrames) return std::string("--size does not apply to ") + modeName;
+    if (std::string error = checkSize(*raw.size, options); !error.empty()) return error;
+  }
+  if (raw.fps) {
+    if (!drawsFrames) return std::string("--fps does not apply to ") + modeName;
+    if (std::string error = checkFps(*raw.fps, options); !error.empty()) return error;
+  }
+
+  if (!drawsFrames) {
+    if (!raw.positional.empty()) {
+      return "unexpected argument '" + raw.positional[0] + "': " + modeName +
+             " takes its output as its own value";
+    }
+    options->output = options->mode == CaptureMode::Textures ? *raw.textures : *raw.wav;
+    if (options->output.empty()) return std::string(modeName) + " needs a file name";
+    if (options->mode == CaptureMode::Wav && !endsWith(options->output, ".wav")) {
+      return "--wav writes a .wav file, not '" + options->output + "'";
+    }
+    return "";
+  }
+
+  if (raw.positional.empty()) return "no output given: name it last on the line";
+  if (raw.positional.size() > 1) {
+    return "more than one output given: '" + raw.positional[0] + "' and '" +
+           raw.positional[1] + "'";
+  }
+  options->output = raw.positional[0];
+
+  if (options->mode == CaptureMode::Frame) {
+    if (std::string error = checkTime("--frame", *raw.frame, &options->frameTime);
+        !error.empty()) {
+      return error;
+    }
+    if (!endsWith(options->output, ".png")) {
+      return "--frame writes a .png file, not '" + options->output + "'";
+    }
+    return "";
+  }
+
+  if (!raw.from) return "--to needs --from: the range is --from A --to B";
+  if (!raw.to) return "--from needs --to: the range is --from A --to B";
+  if (std::string error = checkTime("--from", *raw.from, &options->fromTime); !error.empty()) {
+    return error;
+  }
+  if (std::string error = checkTime("--to", *raw.to, &options->toTime); !error.empty()) {
+    return error;
+  }
+  if (frameIndexAt(options->toTime, options->fps) <=
+      frameIndexAt(options->fromTime, options->fps)) {
+    return "the range from " + *raw.from + " s to " + *raw.to + " s holds no frame at " +
+           std::to_string(options->fps) + " fps: --to must come after --from";
+  }
+  return checkRangeOutput(options->output, options);
+}
+
+}  // namespace
+
+std::int64_t frameIndexAt(double seconds, int fps) {
+  return static_cast<std::int64_t>(std::llround(seconds * fps));
+}
+
+ParsedCommandLine parseCaptureOptions(const std::vector<std::string>& arguments) {
+  ParsedCommandLine parsed;
+  RawOptions raw;
+  parsed.error = collect(arguments, &raw);
+  if (!parsed.error.empty()) return parsed;
+  if (raw.help) {
+    parsed.options.mode = CaptureMode::Help;
+    return parsed;
+  }
+  parsed.error = check(raw, &parsed.options);
+  return parsed;
+}
+
+std::string captureUsage(const char* programName) {
+  const std::string p = programName;
+  return "Usage:\n"
+         "  " + p + " --frame T [--size WxH] [--fps N] OUT.png\n"
+         "  " + p + " --from A --to B [--size WxH] [--fps N] OUT\n"
+         "  " + p + " --textures DIR\n"
+         "  " + p + " --wav OUT.wav\n"
+         "\n"
+         "Renders the show without showing a window: headless when there is no display.\n"
+         "The show runs as it always does, on a clock that moves by exactly 1/N s per frame\n"
+         "from show time 0: frame k shows show time k/N.\n"
+         "\n"
+         "  --frame T      the one frame at T seconds of show time, written as a PNG file;\n"
+         "                 the frames before it are stepped through without being drawn\n"
+         "  --from A --to B\n"
+         "                 the frames from A up to (not including) B seconds. OUT is a folder\n"
+         "                 (created if missing) that gets one PNG per frame, named by the frame\n"
+         "                 number (000600.png is show time 10 s at 60 fps), or a .mp4 file\n"
+         "                 (H.264, AAC) or .mkv file (H.264, FLAC) with the song, cut to the\n"
+         "                 same range, as its sound track. Videos need the ffmpeg program; odd\n"
+         "                 sizes get one black column or row to make them even.\n"
+         "  --size WxH     picture size in pixels (default 1024x768), any size up to " +
+         std::to_string(kMaxCaptureSide) + "\n"
+         "  --fps N        frames per second of show time (default 60)\n"
+         "  --textures DIR the generated textures as DIR/0.png, DIR/1.png, ... by texture index\n"
+         "  --wav OUT.wav  the whole song as a 32-bit float stereo WAV file\n"
+         "  --help         this text\n"
+         "\n"
+         "A progress bar on standard error shows frames per second and the time left.\n"
+         "Ctrl-C stops after the frame being drawn and still leaves a playable video or only\n"
+         "complete pictures (a second Ctrl-C stops at once).\n"
+         "\n"
+         "Exit codes: 0 done; 1 the show or a file could not be made; 2 bad command line;\n"
+         "130 stopped by Ctrl-C.\n";
+}

@@ -1,0 +1,52 @@
+// A video file made by the ffmpeg program: pictures go to its standard input as raw RGBA frames,
+// the sound track comes from a file of raw float samples. The video is written under a
+// temporary name and gets its own name only when ffmpeg has finished it, so an interrupted or
+// failed capture never leaves a half-written file under the name asked for.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class VideoContainer { Mp4, Mkv };
+
+struct VideoSettings {
+  std::string path;   // the finished video
+  VideoContainer container = VideoContainer::Mp4;
+  int width = 0;      // pixels of the frames given
+  int height = 0;
+  int fps = 60;
+  std::string audioPath;  // interleaved stereo 32-bit float samples at audioRate
+  int audioRate = 44100;
+};
+
+// The ffmpeg command line for the settings, writing to outputPath (program name first).
+std::vector<std::string> ffmpegArguments(const VideoSettings& settings,
+                                         const std::string& outputPath);
+
+class VideoEncoder {
+ public:
+  VideoEncoder() = default;
+  VideoEncoder(const VideoEncoder&) = delete;
+  VideoEncoder& operator=(const VideoEncoder&) = delete;
+  // Abandons an unfinished video: closes the pipe, waits for ffmpeg, removes the partial file.
+  ~VideoEncoder();
+
+  // Starts ffmpeg. "" on success, otherwise what went wrong (ffmpeg missing, no pipe).
+  std::string start(const VideoSettings& settings);
+  // One frame of width x height RGBA pixels, rows top to bottom. "" or what went wrong.
+  std::string writeFrame(const std::uint8_t* rgba);
+  // Ends the input, waits for ffmpeg and gives the video its name. "" or what went wrong.
+  std::string finish();
+
+  std::int64_t framesWritten() const { return framesWritten_; }
+
+ private:
+  void abandon();
+
+  VideoSettings settings_;
+  std::string partialPath_;
+  int pipe_ = -1;       // ffmpeg's standard input
+  int child_ = -1;      // process id
+  std::int64_t framesWritten_ = 0;
+};

@@ -1,0 +1,267 @@
+// intro_capture: renders the show to pictures, or to a video with its song, without a screen.
+// The show comes up through its own start-up in a hidden (or headless) window and runs frame by
+// frame on a fixed clock of 1/fps seconds per frame; the song comes from the show's own
+// synthesizer. `intro_capture --help` lists what it can do.
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gfx/device.h"
+#include "host/intro.h"
+#include "synth/synth.h"
+#include "tools/capture/capture_options.h"
+#include "tools/capture/interrupt.h"
+#include "tools/capture/png_writer.h"
+#include "tools/capture/progress_bar.h"
+#include "tools/capture/show_capture.h"
+#include "tools/capture/song_audio.h"
+#include "tools/capture/texture_export.h"
+#include "tools/capture/video_encoder.h"
+
+namespace {
+
+constexpr const char* kProgramName = "intro_capture";
+constexpr int kExitDone = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitBadCommandLine = 2;
+
+namespace fs = std::filesystem;
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "%s: %s\n", kProgramName, message.c_str());
+  return kExitFailed;
+}
+
+int refuse(const std::string& message) {
+  std::fprintf(stderr, "%s: %s\n", kProgramName, message.c_str());
+  return kExitBadCommandLine;
+}
+
+// The folder a file is to be written into must exist already; "" or the refusal.
+std::string checkParentFolder(const std::string& path) {
+  const fs::path parent = fs::path(path).parent_path();
+  std::error_code error;
+  if (parent.empty() || fs::is_directory(parent, error)) return "";
+  return "cannot write " + path + ": the folder " + parent.string() + " does not exist";
+}
+
+std::string frameFileName(const std::string& folder, std::int64_t frame) {
+  char name[32];
+  std::snprintf(name, sizeof name, "%06lld.png", static_cast<long long>(frame));
+  return (fs::path(folder) / name).string();
+}
+
+ProgressBar* songProgress = nullptr;
+bool showSongProgress(std::int64_t done, std::int64_t) {
+  if (songProgress != nullptr) songProgress->update(done);
+  return !interruptRequested();
+}
+
+// Renders the song's sample frames [first, end) with a progress bar.
+std::vector<float> renderSongWithProgress(std::int64_t first, std::int64_t end) {
+  std::fprintf(stderr, "Rendering the song up to %.2f s\n",
+               static_cast<double>(end) / synth::kSampleRate);
+  const std::int64_t rendered = std::min<std::int64_t>(end, synth::kSongFrames);
+  ProgressBar bar(rendered, "samples");
+  songProgress = &bar;
+  std::vector<float> samples = renderSongSamples(first, end, showSongProgress);
+  songProgress = nullptr;
+  bar.finish(rendered);
+  return samples;
+}
+
+// A temporary file for the sound track; removed when the capture ends, however it ends.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
+  ~TemporaryFile() {
+    std::error_code ignored;
+    fs::remove(path_, ignored);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+int captureFrame(const CaptureOptions& options) {
+  if (std::string refusal = checkParentFolder(options.output); !refusal.empty()) {
+    return refuse(refusal);
+  }
+  const int started = startCaptureShow(kProgramName, {options.width, options.height, options.fps});
+  if (started != 0) return started;
+  if (interruptRequested()) return kInterruptedExitCode;
+
+  const std::int64_t frame = frameIndexAt(options.frameTime, options.fps);
+  FrameStepper& stepper = FrameStepper::instance();
+  stepper.skipTo(frame);
+  stepper.drawFrame();
+  std::vector<std::uint8_t> rgba;
+  if (std::string error = readFramePixels(&rgba); !error.empty()) return fail(error);
+  if (std::string error = writePng(options.output, static_cast<std::uint32_t>(options.width),
+                                   static_cast<std::uint32_t>(options.height), rgba.data(),
+                                   PngChannels::Rgb);
+      !error.empty()) {
+    return fail(error);
+  }
+  releaseDevice();
+  std::fprintf(stderr, "Wrote %s: frame %lld at %d fps, show time %.4f s\n",
+               options.output.c_str(), static_cast<long long>(frame), options.fps,
+               static_cast<double>(frame) / options.fps);
+  return kExitDone;
+}
+
+int captureRange(const CaptureOptions& options) {
+  const bool video = options.rangeOutput != RangeOutput::Folder;
+  if (video) {
+    if (std::string refusal = checkParentFolder(options.output); !refusal.empty()) {
+      return refuse(refusal);
+    }
+  } else {
+    std::error_code error;
+    fs::create_directories(options.output, error);
+    if (!fs::is_directory(options.output)) {
+      return refuse("cannot make the folder " + options.output +
+                    (error ? ": " + error.message() : ""));
+    }
+  }
+
+  const std::int64_t first = frameIndexAt(options.fromTime, options.fps);
+  const std::int64_t end = frameIndexAt(options.toTime, options.fps);
+
+  // The sound track first: it needs no GPU, and a failure here costs no show start-up.
+  std::unique_ptr<TemporaryFile> soundTrack;
+  if (video) {
+    const std::vector<float> samples = renderSongWithProgress(
+        songSampleAtFrame(first, options.fps), songSampleAtFrame(end, options.fps));
+    if (interruptRequested()) return kInterruptedExitCode;
+    soundTrack = std::make_unique<TemporaryFile>(options.output + ".sound.part");
+    if (std::string error = writeFileWhole(
+            soundTrack->path(), {{samples.data(), samples.size() * sizeof(float)}});
+        !error.empty()) {
+      return fail(error);
+    }
+  }
+
+  const int started = startCaptureShow(kProgramName, {options.width, options.height, options.fps});
+  if (started != 0) return started;
+  if (interruptRequested()) return kInterruptedExitCode;
+
+  VideoEncoder encoder;
+  if (video) {
+    VideoSettings settings;
+    settings.path = options.output;
+    settings.container =
+        options.rangeOutput == RangeOutput::Mp4 ? VideoContainer::Mp4 : VideoContainer::Mkv;
+    settings.width = options.width;
+    settings.height = options.height;
+    settings.fps = options.fps;
+    settings.audioPath = soundTrack->path();
+    settings.audioRate = synth::kSampleRate;
+    if (std::string error = encoder.start(settings); !error.empty()) return fail(error);
+  }
+
+  FrameStepper& stepper = FrameStepper::instance();
+  stepper.skipTo(first);
+  std::fprintf(stderr, "Rendering frames %lld to %lld (%.3f s to %.3f s) at %dx%d, %d fps\n",
+               static_cast<long long>(first), static_cast<long long>(end - 1),
+               static_cast<double>(first) / options.fps, static_cast<double>(end) / options.fps,
+               options.width, options.height, options.fps);
+  ProgressBar bar(end - first, "frames");
+  std::vector<std::uint8_t> rgba;
+  std::int64_t done = 0;
+  for (std::int64_t frame = first; frame < end && !interruptRequested(); ++frame) {
+    stepper.drawFrame();
+    if (std::string error = readFramePixels(&rgba); !error.empty()) return fail(error);
+    std::string error =
+        video ? encoder.writeFrame(rgba.data())
+              : writePng(frameFileName(options.output, frame),
+                         static_cast<std::uint32_t>(options.width),
+                         static_cast<std::uint32_t>(options.height), rgba.data(),
+                         PngChannels::Rgb);
+    if (!error.empty()) return fail(error);
+    ++done;
+    bar.update(done);
+  }
+  bar.finish(done);
+
+  if (video) {
+    std::fprintf(stderr, "Finishing %s\n", options.output.c_str());
+    if (std::string error = encoder.finish(); !error.empty()) return fail(error);
+  }
+  releaseDevice();
+  if (interruptRequested()) {
+    std::fprintf(stderr, "Stopped by an interrupt: %s holds the first %lld frames\n",
+                 options.output.c_str(), static_cast<long long>(done));
+    return kInterruptedExitCode;
+  }
+  std::fprintf(stderr, "Wrote %lld frames to %s\n", static_cast<long long>(done),
+               options.output.c_str());
+  return kExitDone;
+}
+
+int captureTextures(const CaptureOptions& options) {
+  std::error_code error;
+  fs::create_directories(options.output, error);
+  if (!fs::is_directory(options.output)) {
+    return refuse("cannot make the folder " + options.output +
+                  (error ? ": " + error.message() : ""));
+  }
+  if (std::string failure = exportTextures(options.output); !failure.empty()) {
+    return fail(failure);
+  }
+  return interruptRequested() ? kInterruptedExitCode : kExitDone;
+}
+
+int captureWav(const CaptureOptions& options) {
+  if (std::string refusal = checkParentFolder(options.output); !refusal.empty()) {
+    return refuse(refusal);
+  }
+  const std::vector<float> samples = renderSongWithProgress(0, synth::kSongFrames);
+  if (interruptRequested()) return kInterruptedExitCode;
+  if (std::string error = writeFloatWav(options.output, samples); !error.empty()) {
+    return fail(error);
+  }
+  std::fprintf(stderr, "Wrote %s\n", options.output.c_str());
+  return kExitDone;
+}
+
+int run(const CaptureOptions& options) {
+  switch (options.mode) {
+    case CaptureMode::Help:
+      std::fputs(captureUsage(kProgramName).c_str(), stdout);
+      return kExitDone;
+    case CaptureMode::Frame:
+      return captureFrame(options);
+    case CaptureMode::Range:
+      return captureRange(options);
+    case CaptureMode::Textures:
+      return captureTextures(options);
+    case CaptureMode::Wav:
+      return captureWav(options);
+  }
+  return kExitFailed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const ParsedCommandLine parsed =
+      parseCaptureOptions(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "%s: %s\nTry '%s --help' for the usage.\n", kProgramName,
+                 parsed.error.c_str(), kProgramName);
+    return kExitBadCommandLine;
+  }
+  installInterruptHandler();
+  try {
+    return run(parsed.options);
+  } catch (const char* text) {
+    reportStartupFailure(kProgramName, text);
+  } catch (int code) {
+    reportStartupFailure(kProgramName, code);
+  }
+  return kExitFailed;
+}

@@ -8,7 +8,8 @@
 //    stage's), and each block gets a stage-specific name so the two stages never merge blocks;
 //  - data passed from the vertex to the pixel stage is matched by semantic, as Direct3D matches
 //    it, by naming each varying after its semantic and leaving out locations;
-//  - the vertex inputs' semantics and locations travel beside the text for the input layout.
+//  - the vertex inputs' semantics and locations travel beside the text for the input layout;
+//  - phis become plain variables first, which the translator carries through loops exactly.
 #include <shaderc/shaderc.h>
 #include <spirv_cross/spirv_cross_c.h>
 
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "platform/gl_shader_code.h"
+#include "platform/gl_spirv_phis.h"
 #include "platform/shader_compiler.h"
 
 namespace platform {
@@ -232,12 +234,15 @@ Result compileHlsl(const char* source, std::size_t sourceSize, const ShaderMacro
     return kFail;
   }
 
-  gl::ShaderCodeContent content;
-  bool translated = translateToGlsl(
-      reinterpret_cast<const std::uint32_t*>(shaderc_result_get_bytes(result)),
-      shaderc_result_get_length(result) / sizeof(std::uint32_t), stage, &content, &out);
+  const auto* firstWord = reinterpret_cast<const std::uint32_t*>(shaderc_result_get_bytes(result));
+  std::vector<std::uint32_t> words(
+      firstWord, firstWord + shaderc_result_get_length(result) / sizeof(std::uint32_t));
   shaderc_result_release(result);
-  if (!translated) return kFail;
+  // Left as they are, loop phis can lose their values in the translation (see the helper).
+  gl::demotePhisToVariables(&words);
+
+  gl::ShaderCodeContent content;
+  if (!translateToGlsl(words.data(), words.size(), stage, &content, &out)) return kFail;
 
   *code = new GlShaderCode(gl::encodeShaderCode(content));
   return kOk;

@@ -85,6 +85,24 @@ float4 PSTexture( PS_INPUT input ) : SV_Target
   return texture0.Sample( sampleType, uv );
 }
 
+// The left half leaves the loop by its break at i == 2, the right half by the loop condition;
+// each must keep the colour and distance the loop hands on.
+float4 PSLoop( PS_INPUT input ) : SV_Target
+{
+  float3 colour = float3( 0, 1, 0 );
+  float travelled = 0;
+  [fastopt] for ( int i = 0; i < 4; i++ )
+  {
+    if ( input.Pos.x < 32 && i == 2 )
+    {
+      colour = float3( 1, 0, 0 );
+      break;
+    }
+    travelled += 0.25;
+  }
+  return float4( colour, travelled );
+}
+
 float4 PSConstants( PS_INPUT input ) : SV_Target
 {
   return float4( input_a, width / 255.0, height / 255.0, atime );
@@ -394,9 +412,9 @@ TEST_F(GpuTest, BackFacesAreCulledWithTheStatedFrontWinding) {
                                     vertex(-1.0f, -1.0f, 0.5f, kRed),
                                     vertex(-0.1f, -1.0f, 0.5f, kRed)};
     // Right: top-left, bottom-right, bottom-left turns clockwise.
-    vertices.insert(vertices.end(), {vertex(0.1f, 1.0f, 0.5f, kGreen),
-                                     vertex(1.0f, -1.0f, 0.5f, kGreen),
-                                     vertex(0.1f, -1.0f, 0.5f, kGreen)});
+    vertices.insert(vertices.end(),
+                    {vertex(0.1f, 1.0f, 0.5f, kGreen), vertex(1.0f, -1.0f, 0.5f, kGreen),
+                     vertex(0.1f, -1.0f, 0.5f, kGreen)});
     draw(vertices);
     readBack();
     EXPECT_EQ(pixel(2, kHeight - 2), c.leftDrawn ? kRed : kClear);
@@ -487,6 +505,16 @@ TEST_F(GpuTest, ConstantRecordWithTransposedRowVectorMatricesDrivesBothStages) {
   EXPECT_EQ(pixel(46, 12), kClear);
   EXPECT_EQ(pixel(40, 4), kClear);
   EXPECT_EQ(pixel(40, 20), kClear);
+}
+
+TEST_F(GpuTest, LoopsHandOnTheirValuesWhetherTheyBreakOrRunOut) {
+  useShaders("VSPass", "PSLoop");
+  std::vector<Vertex> vertices;
+  addQuad(&vertices, -1.0f, 1.0f, 1.0f, -1.0f, 0.5f, kWhite);
+  draw(vertices);
+  readBack();
+  EXPECT_EQ(pixel(5, 20), (Rgba{255, 0, 0, 128}));
+  EXPECT_EQ(pixel(60, 20), (Rgba{0, 255, 0, 255}));
 }
 
 TEST_F(GpuTest, ThreeFloatPositionGetsWOne) {

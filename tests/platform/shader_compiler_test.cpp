@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/gl_shader_code.h"
+#include "platform/gl_spirv_phis.h"
 
 namespace {
 
@@ -194,6 +195,20 @@ TEST(ShaderCodeBlock, SemanticsSplitIntoUpperCaseNameAndIndex) {
     platform::gl::splitSemantic(c.semantic, &name, &index);
     EXPECT_EQ(name, c.name) << c.semantic;
     EXPECT_EQ(index, c.index) << c.semantic;
+  }
+}
+
+TEST(SpirvPhiRewrite, LeavesWhatItCannotReadUntouched) {
+  const std::vector<std::vector<std::uint32_t>> modules = {
+      {},                                                        // no header
+      {0x12345678, 0x10000, 0, 10, 0},                           // not SPIR-V
+      {0x07230203, 0x10000, 0, 10, 0, (5u << 16) | 245u, 1, 2},  // instruction runs past the end
+      {0x07230203, 0x10000, 0, 10, 0, 0},                        // zero-length instruction
+  };
+  for (std::size_t i = 0; i < modules.size(); ++i) {
+    std::vector<std::uint32_t> words = modules[i];
+    EXPECT_FALSE(platform::gl::demotePhisToVariables(&words)) << i;
+    EXPECT_EQ(words, modules[i]) << i;
   }
 }
 

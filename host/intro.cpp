@@ -7,8 +7,11 @@
 
 #include "gfx/device.h"
 #include "gfx/frame.h"
+#include "host/display_settings.h"
 #include "host/main_window.h"
+#include "host/setup_dialog.h"
 #include "host/window_procedure.h"
+#include "platform/dialog.h"
 #include "platform/window.h"
 #include "scene/scene_timeline.h"
 #include "synth/sound.h"
@@ -66,8 +69,8 @@ int startShow(const char* programName, const MainWindowSettings& window) {
   return 0;
 }
 
-int runIntroFixed(const char* programName) {
-  const int startResult = startShow(programName, MainWindowSettings{});
+int runShow(const char* programName, const MainWindowSettings& window) {
+  const int startResult = startShow(programName, window);
   if (startResult != 0) return startResult;
   startSound();
 
@@ -76,4 +79,40 @@ int runIntroFixed(const char* programName) {
   releaseDevice();
   stopSound();
   return exitCode;
+}
+
+int runIntroFixed(const char* programName) { return runShow(programName, MainWindowSettings{}); }
+
+void runDialogLoop(platform::Window* dialog) {
+  platform::Message message;
+  for (;;) {
+    const int result = platform::getMessage(&message);
+    if (result == 0) return;
+    if (result == -1) {
+      DisplaySettings::instance()->runRequested = false;
+      return;
+    }
+    if (!platform::isDialogMessage(dialog, message)) {
+      platform::translateMessage(message);
+      platform::dispatchMessage(message);
+    }
+  }
+}
+
+int runIntro(const char* programName) {
+  DisplaySettings* settings = DisplaySettings::instance();
+  platform::Window* dialog = platform::createDialog(kSetupDialogTemplate, setupDialogProcedure);
+  if (dialog == nullptr) {
+    std::fprintf(stderr, "%s: cannot open the setup dialog: %s\n", programName,
+                 platform::windowSystemError().c_str());
+    return 1;
+  }
+  runDialogLoop(dialog);
+  if (!settings->runRequested) return 0;
+
+  MainWindowSettings window;
+  window.width = settings->width;
+  window.height = settings->height;
+  window.fullScreen = settings->fullScreen;
+  return runShow(programName, window);
 }

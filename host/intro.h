@@ -11,6 +11,18 @@
 // are thrown (shader compile errors and the like) leave through the exception.
 int runIntroFixed(const char* programName);
 
+// The whole run of intro: the display settings, the setup dialog and its loop, then, when the
+// viewer pressed Run, the show in a window made from the chosen settings. Returns 0 when the
+// dialog was closed, otherwise as runIntroFixed; 1 also when the dialog cannot be shown.
+int runIntro(const char* programName);
+
+// The setup dialog's message loop: every message is first offered to the dialog; ends with the
+// quit message the dialog posts as it goes. A failing queue counts as "not run".
+void runDialogLoop(platform::Window* dialog);
+
+// Everything from the main window on: start-up, sound, the main loop, shutdown.
+int runShow(const char* programName, const MainWindowSettings& window);
+
 // Start-up up to the moment the show starts: the main window, "Loading...", the device, the
 // timeline's build with its loading bar, the full bar, the pause lifted. 0 when the show can
 // start; otherwise the exit code (1) after a one-line message on standard error.

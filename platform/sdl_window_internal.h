@@ -14,6 +14,22 @@ namespace platform::sdl {
 // The SDL window behind one of our windows.
 SDL_Window* nativeWindow(Window* window);
 
+// Starts SDL's video part as createWindow does (headless fallback, no-display advice). False
+// when no display can be had; windowSystemError() then says why.
+bool startVideo();
+
+// Sets what windowSystemError() reports.
+void setWindowSystemError(const std::string& error);
+
+// Makes an SDL window that a backend created itself one of ours: its events enter the queue and
+// its messages reach the procedure. With paintMessages it also gets kMessagePaint whenever the
+// window system has lost its contents. The record stays ours until the process ends.
+Window* adoptWindow(SDL_Window* sdlWindow, WindowProcedure procedure, bool paintMessages);
+
+// Whether Shift was held when the key behind the last message taken from the queue was pressed
+// or released: the keyboard state in step with the queue, as dialog keys need it.
+bool shiftHeldForLastMessage();
+
 enum class GlRenderer {
   Any,       // whatever the system gives first
   Software,  // Mesa's software rasterizer (llvmpipe), also on machines with a GPU

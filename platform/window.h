@@ -20,6 +20,7 @@ using WindowProcedure = std::intptr_t (*)(Window* window, std::uint32_t message,
 
 // Message numbers.
 constexpr std::uint32_t kMessageDestroy = 0x0002;
+constexpr std::uint32_t kMessagePaint = 0x000F;  // the window's contents must be drawn again
 constexpr std::uint32_t kMessageClose = 0x0010;
 constexpr std::uint32_t kMessageQuit = 0x0012;
 constexpr std::uint32_t kMessageKeyDown = 0x0100;

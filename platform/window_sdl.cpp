@@ -37,6 +37,7 @@ struct Window {
   std::string title;  // kept so a destroyed window still answers windowTitle
   bool destroying = false;  // the destroy message is on its way to the procedure
   bool destroyed = false;
+  bool paintMessages = false;  // gets kMessagePaint when its contents were lost (dialogs)
 };
 
 namespace {
@@ -50,6 +51,7 @@ constexpr std::intptr_t kKeyReleasing = std::intptr_t{1} << 31;  // lParam bit 3
 struct QueuedMessage {
   Message message;
   char32_t character = 0;
+  bool shiftHeld = false;  // Shift was down when the event arrived (keys only)
 };
 
 struct WindowSystem {
@@ -260,10 +262,10 @@ bool startWindowSystem() {
 // ---- The queue ---------------------------------------------------------------------------------
 
 void append(Window* window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam,
-            char32_t character = 0) {
+            char32_t character = 0, bool shiftHeld = false) {
   WindowSystem& windows = windowSystem();
   std::lock_guard<std::mutex> lock(windows.queueMutex);
-  windows.queue.push_back({{window, message, wParam, lParam}, character});
+  windows.queue.push_back({{window, message, wParam, lParam}, character, shiftHeld});
 }
 
 std::intptr_t packPosition(Window* window, int x, int y) {
@@ -286,14 +288,15 @@ void translateEvent(const SDL_Event& event) {
       const std::uintptr_t virtualKey = sdl::virtualKeyFromSdlKey(event.key.keysym.sym);
       Window* window = keyTarget(event.key.windowID);
       if (virtualKey == 0 || window == nullptr) return;
+      const bool shiftHeld = (event.key.keysym.mod & KMOD_SHIFT) != 0;
       if (event.type == SDL_KEYDOWN) {
         const std::intptr_t lParam =
             kKeyRepeatCount | (event.key.repeat != 0 ? kKeyPreviousDown : 0);
         append(window, kMessageKeyDown, virtualKey, lParam,
-               characterOf(event.key.keysym.sym, event.key.keysym.mod));
+               characterOf(event.key.keysym.sym, event.key.keysym.mod), shiftHeld);
       } else {
         append(window, kMessageKeyUp, virtualKey,
-               kKeyRepeatCount | kKeyPreviousDown | kKeyReleasing);
+               kKeyRepeatCount | kKeyPreviousDown | kKeyReleasing, 0, shiftHeld);
       }
       return;
     }
@@ -311,6 +314,9 @@ void translateEvent(const SDL_Event& event) {
         if (Window* window = windowFromSdlId(event.window.windowID)) {
           append(window, kMessageClose, 0, 0);
         }
+      } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        Window* window = windowFromSdlId(event.window.windowID);
+        if (window != nullptr && window->paintMessages) append(window, kMessagePaint, 0, 0);
       }
       return;
     case SDL_QUIT:
@@ -614,6 +620,26 @@ void drawText(Window* window, int x, int y, const char* text) {
 namespace sdl {
 
 SDL_Window* nativeWindow(Window* window) { return window != nullptr ? window->sdlWindow : nullptr; }
+
+bool startVideo() { return startWindowSystem(); }
+
+void setWindowSystemError(const std::string& error) { windowSystem().lastError = error; }
+
+Window* adoptWindow(SDL_Window* sdlWindow, WindowProcedure procedure, bool paintMessages) {
+  if (sdlWindow == nullptr) return nullptr;
+  auto window = std::make_unique<Window>();
+  window->sdlWindow = sdlWindow;
+  window->sdlId = SDL_GetWindowID(sdlWindow);
+  window->procedure = procedure;
+  const char* title = SDL_GetWindowTitle(sdlWindow);
+  window->title = title != nullptr ? title : "";
+  window->paintMessages = paintMessages;
+  WindowSystem& windows = windowSystem();
+  windows.windows.push_back(std::move(window));
+  return windows.windows.back().get();
+}
+
+bool shiftHeldForLastMessage() { return windowSystem().lastTaken.shiftHeld; }
 
 void* glContext(Window* window, GlRenderer renderer, std::string* error) {
   if (window == nullptr || window->sdlWindow == nullptr) {

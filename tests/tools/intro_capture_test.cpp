@@ -1,0 +1,204 @@
+// intro_capture run as a program, small and short: refusals of bad command lines, the same frame
+// whichever way it is reached, and videos checked with ffprobe and ffmpeg for their frame count
+// and for a sound track that is the song cut to the same range.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+
+#include "tools/capture/song_audio.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  int exitCode = -1;
+  std::string output;  // standard output and standard error together
+};
+
+RunResult runCommand(const std::string& command) {
+  RunResult result;
+  std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return result;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+    result.output.append(buffer, n);
+  }
+  const int status = pclose(pipe);
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+// headless: as on a machine without any display, whatever this one has.
+RunResult runCapture(const std::string& arguments, bool headless = false) {
+  const std::string program = std::string(INTRO_BUILD_DIR) + "/intro_capture";
+  return runCommand((headless ? "env -u DISPLAY -u WAYLAND_DISPLAY " : "") + program + " " +
+                    arguments);
+}
+
+std::string readBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+bool haveFfmpeg() {
+  return runCommand("ffmpeg -version").exitCode == 0 && runCommand("ffprobe -version").exitCode == 0;
+}
+
+// ffprobe's durations: seconds ("1.000000") or a tag in hours, minutes and seconds
+// ("00:00:01.000000000"); "N/A" lines are passed over. -1 when there is none.
+double parseDuration(const std::string& text) {
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    int hours = 0, minutes = 0;
+    double seconds = 0.0;
+    if (std::sscanf(line.c_str(), "%d:%d:%lf", &hours, &minutes, &seconds) == 3) {
+      return hours * 3600.0 + minutes * 60.0 + seconds;
+    }
+    if (std::sscanf(line.c_str(), "%lf", &seconds) == 1) return seconds;
+  }
+  return -1.0;
+}
+
+std::vector<std::string> leftoverParts(const fs::path& folder) {
+  std::vector<std::string> parts;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.path().string().find(".part") != std::string::npos) {
+      parts.push_back(entry.path().string());
+    }
+  }
+  return parts;
+}
+
+class IntroCaptureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = fs::path(::testing::TempDir()) /
+             ("intro_capture_" +
+              std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+  }
+  void TearDown() override {
+    if (!HasFailure()) fs::remove_all(folder);
+  }
+  std::string at(const std::string& name) const { return (folder / name).string(); }
+
+  fs::path folder;
+};
+
+struct RefusedLine {
+  const char* arguments;
+  const char* saying;
+};
+
+const RefusedLine kRefusedLines[] = {
+    {"", "nothing to do"},
+    {"--frame soon out.png", "not 'soon'"},
+    {"--frame 1 --size 64by48 out.png", "WIDTHxHEIGHT"},
+    {"--from 2 --to 1 frames", "holds no frame"},
+    {"--from 0 --to 1 --fps 0 clip.mp4", "--fps"},
+    {"--frame 1 --bogus out.png", "unknown option --bogus"},
+    {"--frame 1 /no/such/folder/out.png", "does not exist"},
+};
+
+TEST_F(IntroCaptureTest, BadCommandLinesExitWithCode2AndAMessage) {
+  for (const RefusedLine& line : kRefusedLines) {
+    SCOPED_TRACE(line.arguments);
+    const RunResult run = runCapture(line.arguments);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.output.find(line.saying), std::string::npos) << run.output;
+  }
+  const RunResult help = runCapture("--help");
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.output.find("Usage:"), std::string::npos) << help.output;
+}
+
+TEST_F(IntroCaptureTest, AFrameComesOutTheSameHoweverItIsReached) {
+  // Frame 15 at 10 fps, after the first scene boundary: alone (the frames before it stepped
+  // without drawing), again without any display, and within a range where every frame is drawn.
+  const RunResult alone = runCapture("--frame 1.5 --fps 10 --size 64x48 " + at("alone.png"));
+  ASSERT_EQ(alone.exitCode, 0) << alone.output;
+  const RunResult headless =
+      runCapture("--frame 1.5 --fps 10 --size 64x48 " + at("headless.png"), true);
+  ASSERT_EQ(headless.exitCode, 0) << headless.output;
+  const RunResult range = runCapture("--from 0 --to 1.6 --fps 10 --size 64x48 " + at("frames"));
+  ASSERT_EQ(range.exitCode, 0) << range.output;
+
+  const std::string picture = readBytes(folder / "alone.png");
+  ASSERT_FALSE(picture.empty());
+  EXPECT_EQ(readBytes(folder / "headless.png"), picture);
+  EXPECT_EQ(readBytes(folder / "frames" / "000015.png"), picture);
+  EXPECT_NE(readBytes(folder / "frames" / "000014.png"), picture);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder / "frames"), fs::directory_iterator()),
+            16);
+  EXPECT_TRUE(leftoverParts(folder / "frames").empty());
+}
+
+struct VideoCase {
+  const char* name;
+  const char* size;
+  int width, height;  // of the video: odd sides grow by one
+};
+
+const VideoCase kVideoCases[] = {
+    {"clip.mp4", "64x48", 64, 48},
+    {"clip.mkv", "65x49", 66, 50},
+};
+
+TEST_F(IntroCaptureTest, AShortVideoHasItsFramesAndTheSongOfTheSameRange) {
+  if (!haveFfmpeg()) GTEST_SKIP() << "ffmpeg and ffprobe are not installed";
+  constexpr int kFps = 10;
+  constexpr double kFrom = 0.5, kTo = 1.5;  // 10 frames, 1 s of sound
+  for (const VideoCase& c : kVideoCases) {
+    SCOPED_TRACE(c.name);
+    const std::string video = at(c.name);
+    const RunResult run = runCapture("--from 0.5 --to 1.5 --fps 10 --size " +
+                                     std::string(c.size) + " " + video);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(leftoverParts(folder).empty());
+
+    const RunResult frames = runCommand(
+        "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+        "stream=nb_read_frames,width,height,avg_frame_rate -of csv=p=0 " + video);
+    EXPECT_EQ(frames.output, std::to_string(c.width) + "," + std::to_string(c.height) + ",10/1," +
+                                 std::to_string(static_cast<int>((kTo - kFrom) * kFps)) + "\n");
+
+    // The mp4 muxer states the sound's length; Matroska keeps it as a tag.
+    const RunResult duration = runCommand(
+        "ffprobe -v error -select_streams a:0 -show_entries stream=duration:stream_tags=DURATION "
+        "-of default=nw=1:nk=1 " + video);
+    const double seconds = parseDuration(duration.output);
+    EXPECT_NEAR(seconds, kTo - kFrom, 0.02) << duration.output;
+  }
+
+  // The lossless sound track is the song's own samples from 0.5 s on, in step with the frames.
+  const fs::path raw = folder / "sound.f32";
+  ASSERT_EQ(runCommand("ffmpeg -v error -i " + at("clip.mkv") + " -map 0:a:0 -f f32le -ac 2 " +
+                       raw.string()).exitCode, 0);
+  const std::string bytes = readBytes(raw);
+  const std::vector<float> song =
+      renderSongSamples(songSampleAtFrame(5, kFps), songSampleAtFrame(15, kFps));
+  ASSERT_GT(*std::max_element(song.begin(), song.end()), 0.01f) << "the stretch is silent";
+  ASSERT_EQ(bytes.size(), song.size() * sizeof(float));
+  std::vector<float> decoded(song.size());
+  std::memcpy(decoded.data(), bytes.data(), bytes.size());
+  double worst = 0.0;
+  for (std::size_t i = 0; i < song.size(); ++i) {
+    worst = std::max(worst, static_cast<double>(std::fabs(decoded[i] - song[i])));
+  }
+  EXPECT_LT(worst, 1e-4);
+}
+
+}  // namespace

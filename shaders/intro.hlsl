@@ -278,8 +278,9 @@ float dfMengerSponge2( float3 pp, int n )
 float2 dfSierpinskiTriangle2( float3 p0 )
 {
     float s = 2.0;
-    float d = dfTriPrism( dfRotateX( dfRotateZ( p0 - float3( 0, 0, s / 2 ), PI / 2 ), PI / 2 ), s / 2 );
-    d = max( d, dfTriPrism( dfRotateX( dfRotateZ( p0 - float3( 0, 0, s / 2 ), 0 ), PI / 2 ), s / 2 ) );
+    float3 lifted = p0 - float3( 0, 0, s / 2 );
+    float d = dfTriPrism( dfRotateX( dfRotateZ( lifted, PI / 2 ), PI / 2 ), s / 2 );
+    d = max( d, dfTriPrism( dfRotateX( dfRotateZ( lifted, 0 ), PI / 2 ), s / 2 ) );
     s = s / 2;
     for ( int i = 0; i < 4; i++ )
     {
@@ -296,7 +297,7 @@ float2 dfSierpinskiTriangle2( float3 p0 )
     return float2( d, d );
 }
 
-// ---- Worlds ---------------------------------------------------------------------------------------
+// ---- Worlds ------------------------------------------------------------------------------------
 // A map returns (distance, material id, tx, ty) for a point of world space (z up, t = atime).
 // Maps start with the floor and let a later part take over only where it is strictly nearer.
 
@@ -487,7 +488,7 @@ float4 df_map( float3 p )
     return float4( 1000.0, 0, 0, 0 );
 }
 
-// ---- Ray marchers ---------------------------------------------------------------------------------
+// ---- Ray marchers ------------------------------------------------------------------------------
 
 // What a ray that hit nothing sees: the background texture, and above the horizon two layers of
 // clouds on the plane 0.5 above the eye, fading in with height.
@@ -529,22 +530,18 @@ float3 df_normal( float3 rp )
 
 // Marches from p0 along dir0 (50 steps per pass) and follows mirror reflections for up to
 // maxPassNum passes; a miss shows a plain colour.
-// The pass and march loops leave only through their breaks, never through a loop condition:
-// some HLSL-to-GLSL translators lose the values a loop hands on when it ends by its condition
-// while it also has a break (hit would then be undefined after 50 steps without a hit).
-float3 df_render( float3 p0, float3 dir0, float3 lightPos = float3( 0, 2, 10 ), int maxPassNum = 3 )
+float3 df_render( float3 p0, float3 dir0, float3 lightPos = float3( 0, 2, 10 ),
+                  int maxPassNum = 3 )
 {
     float3 p = p0;
     float3 dir = normalize( dir0 );
     float3 r = float3( 0, 0, 0 );
     float reflexPower = 1;
-    int pass = 0;
-    [fastopt] for ( ;; )
+    [fastopt] for ( int pass = 0; pass < maxPassNum; pass++ )
     {
         float3 rp = p;
         bool hit = false;
-        int steps = 0;
-        [fastopt] for ( ;; )
+        [fastopt] for ( int i = 0; i < 50; i++ )
         {
             float dis = df_map( rp ).x;
             if ( dis < EPSILON )
@@ -553,9 +550,6 @@ float3 df_render( float3 p0, float3 dir0, float3 lightPos = float3( 0, 2, 10 ), 
                 break;
             }
             rp = rp + dis * dir;
-            steps = steps + 1;
-            if ( steps >= 50 )
-                break;
         }
 
         float4 m = df_map( rp );
@@ -628,27 +622,25 @@ float3 df_render( float3 p0, float3 dir0, float3 lightPos = float3( 0, 2, 10 ), 
             p = rp + 2 * EPSILON * nor;
             reflexPower = reflexPower * matReflex;
         }
-        pass = pass + 1;
-        if ( !hit || reflexPower <= 0.001 || pass >= maxPassNum )
+        if ( !hit || reflexPower <= 0.001 )
             break;
     }
     return r;
 }
 
 // As df_render with 150 steps per pass, the larger material table and the sky for a miss.
-float3 df_render2( float3 p0, float3 dir0, float3 lightPos = float3( 0, 2, 10 ), int maxPassNum = 4 )
+float3 df_render2( float3 p0, float3 dir0, float3 lightPos = float3( 0, 2, 10 ),
+                   int maxPassNum = 4 )
 {
     float3 p = p0;
     float3 dir = normalize( dir0 );
     float3 r = float3( 0, 0, 0 );
     float reflexPower = 1;
-    int pass = 0;
-    [fastopt] for ( ;; )
+    [fastopt] for ( int pass = 0; pass < maxPassNum; pass++ )
     {
         float3 rp = p;
         bool hit = false;
-        int steps = 0;
-        [fastopt] for ( ;; )
+        [fastopt] for ( int i = 0; i < 150; i++ )
         {
             float dis = df_map( rp ).x;
             if ( dis < EPSILON )
@@ -657,9 +649,6 @@ float3 df_render2( float3 p0, float3 dir0, float3 lightPos = float3( 0, 2, 10 ),
                 break;
             }
             rp = rp + dis * dir;
-            steps = steps + 1;
-            if ( steps >= 150 )
-                break;
         }
 
         float4 m = df_map( rp );
@@ -752,8 +741,7 @@ float3 df_render2( float3 p0, float3 dir0, float3 lightPos = float3( 0, 2, 10 ),
             p = rp + 2 * EPSILON * nor;
             reflexPower = reflexPower * matReflex;
         }
-        pass = pass + 1;
-        if ( !hit || reflexPower <= 0.001 || pass >= maxPassNum )
+        if ( !hit || reflexPower <= 0.001 )
             break;
     }
     return r;
@@ -827,7 +815,8 @@ float4 PS( PS_INPUT input ) : SV_Target
     {
         // Inside the turned sponge, the view spinning slowly.
         float3 c = float3( 1.5, 4, 1.5 );
-        color.rgb = df_render( c, dfRotateX( dfRotateZ( d, 0.4 * t ), 0.1 * t ), c + float3( 0, 0, 0.5 ), 1 );
+        float3 dir = dfRotateX( dfRotateZ( d, 0.4 * t ), 0.1 * t );
+        color.rgb = df_render( c, dir, c + float3( 0, 0, 0.5 ), 1 );
         break;
     }
     case 11:
@@ -857,7 +846,8 @@ float4 PS( PS_INPUT input ) : SV_Target
     {
         // The sponge of variant 8 seen with a rolling, tumbling view.
         float3 c = float3( 1.5, 4, 1.5 );
-        color.rgb = df_render( c, dfRotateX( dfRotateZ( d, 3 * sin( 0.05 * t ) ), 1 - 0.3 * t ), c + float3( 0, 0, 0.5 ), 2 );
+        float3 dir = dfRotateX( dfRotateZ( d, 3 * sin( 0.05 * t ) ), 1 - 0.3 * t );
+        color.rgb = df_render( c, dir, c + float3( 0, 0, 0.5 ), 2 );
         break;
     }
     case 9:

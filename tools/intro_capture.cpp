@@ -10,6 +10,7 @@
 
 #include "gfx/device.h"
 #include "host/intro.h"
+#include "scene/scene_timeline.h"
 #include "synth/synth.h"
 #include "tools/capture/capture_options.h"
 #include "tools/capture/interrupt.h"
@@ -100,16 +101,19 @@ int captureFrame(const CaptureOptions& options) {
   stepper.drawFrame();
   std::vector<std::uint8_t> rgba;
   if (std::string error = readFramePixels(&rgba); !error.empty()) return fail(error);
-  if (std::string error = writePng(options.output, static_cast<std::uint32_t>(options.width),
-                                   static_cast<std::uint32_t>(options.height), rgba.data(),
-                                   PngChannels::Rgb);
+  if (std::string error =
+          writePng(options.output, static_cast<std::uint32_t>(options.width),
+                   static_cast<std::uint32_t>(options.height), rgba.data(), PngChannels::Rgb);
       !error.empty()) {
     return fail(error);
   }
   releaseDevice();
-  std::fprintf(stderr, "Wrote %s: frame %lld at %d fps, show time %.4f s\n",
+  // The show adds up its clock in float steps, so its own reading strays a little from k/fps.
+  std::fprintf(stderr,
+               "Wrote %s: frame %lld at %d fps, show time %.4f s (the show's clock: %.4f s)\n",
                options.output.c_str(), static_cast<long long>(frame), options.fps,
-               static_cast<double>(frame) / options.fps);
+               static_cast<double>(frame) / options.fps,
+               static_cast<double>(SceneTimeline::instance()->elapsed));
   return kExitDone;
 }
 
@@ -134,12 +138,12 @@ int captureRange(const CaptureOptions& options) {
   // The sound track first: it needs no GPU, and a failure here costs no show start-up.
   std::unique_ptr<TemporaryFile> soundTrack;
   if (video) {
-    const std::vector<float> samples = renderSongWithProgress(
-        songSampleAtFrame(first, options.fps), songSampleAtFrame(end, options.fps));
+    const std::vector<float> samples = renderSongWithProgress(songSampleAtFrame(first, options.fps),
+                                                              songSampleAtFrame(end, options.fps));
     if (interruptRequested()) return kInterruptedExitCode;
     soundTrack = std::make_unique<TemporaryFile>(options.output + ".sound.part");
-    if (std::string error = writeFileWhole(
-            soundTrack->path(), {{samples.data(), samples.size() * sizeof(float)}});
+    if (std::string error =
+            writeFileWhole(soundTrack->path(), {{samples.data(), samples.size() * sizeof(float)}});
         !error.empty()) {
       return fail(error);
     }
@@ -179,8 +183,7 @@ int captureRange(const CaptureOptions& options) {
         video ? encoder.writeFrame(rgba.data())
               : writePng(frameFileName(options.output, frame),
                          static_cast<std::uint32_t>(options.width),
-                         static_cast<std::uint32_t>(options.height), rgba.data(),
-                         PngChannels::Rgb);
+                         static_cast<std::uint32_t>(options.height), rgba.data(), PngChannels::Rgb);
     if (!error.empty()) return fail(error);
     ++done;
     bar.update(done);

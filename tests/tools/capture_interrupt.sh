@@ -31,10 +31,10 @@ interrupt_capture() {
 
 interrupt_capture "$dir/clip.mp4"
 [[ -f $dir/clip.mp4 ]] || { echo "FAIL: no video after the interrupt"; cat "$dir/log"; exit 1; }
-frames=$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames \
-         -of csv=p=0 "$dir/clip.mp4")
-video=$(ffprobe -v error -select_streams v:0 -show_entries stream=duration -of csv=p=0 "$dir/clip.mp4")
-sound=$(ffprobe -v error -select_streams a:0 -show_entries stream=duration -of csv=p=0 "$dir/clip.mp4")
+probe() { ffprobe -v error -of csv=p=0 "$@" "$dir/clip.mp4"; }
+frames=$(probe -count_frames -select_streams v:0 -show_entries stream=nb_read_frames)
+video=$(probe -select_streams v:0 -show_entries stream=duration)
+sound=$(probe -select_streams a:0 -show_entries stream=duration)
 [[ $frames =~ ^[0-9]+$ ]] && (( frames > 0 && frames < 1800 )) ||
   { echo "FAIL: the video is not readable or not cut short: frames '$frames'"; exit 1; }
 awk -v v="$video" -v s="$sound" 'BEGIN { d = v - s; if (d < 0) d = -d; exit !(d < 0.25) }' ||
@@ -44,7 +44,8 @@ interrupt_capture "$dir/frames"
 pictures=$(find "$dir/frames" -name '*.png' | wc -l)
 (( pictures > 0 )) || { echo "FAIL: no pictures after the interrupt"; exit 1; }
 last=$(find "$dir/frames" -name '*.png' | sort | tail -1)
-ffprobe -v error "$last" >/dev/null 2>&1 || { echo "FAIL: the last picture $last is broken"; exit 1; }
+ffprobe -v error "$last" >/dev/null 2>&1 ||
+  { echo "FAIL: the last picture $last is broken"; exit 1; }
 
 leftovers=$(find "$dir" -name '*.part*')
 [[ -z $leftovers ]] || { echo "FAIL: temporary files left: $leftovers"; exit 1; }

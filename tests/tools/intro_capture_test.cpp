@@ -2,6 +2,7 @@
 // whichever way it is reached, and videos checked with ffprobe and ffmpeg for their frame count
 // and for a sound track that is the song cut to the same range.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,8 +14,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <sys/wait.h>
 
 #include "tools/capture/song_audio.h"
 
@@ -53,7 +52,8 @@ std::string readBytes(const fs::path& path) {
 }
 
 bool haveFfmpeg() {
-  return runCommand("ffmpeg -version").exitCode == 0 && runCommand("ffprobe -version").exitCode == 0;
+  return runCommand("ffmpeg -version").exitCode == 0 &&
+         runCommand("ffprobe -version").exitCode == 0;
 }
 
 // ffprobe's durations: seconds ("1.000000") or a tag in hours, minutes and seconds
@@ -141,8 +141,7 @@ TEST_F(IntroCaptureTest, AFrameComesOutTheSameHoweverItIsReached) {
   EXPECT_EQ(readBytes(folder / "headless.png"), picture);
   EXPECT_EQ(readBytes(folder / "frames" / "000015.png"), picture);
   EXPECT_NE(readBytes(folder / "frames" / "000014.png"), picture);
-  EXPECT_EQ(std::distance(fs::directory_iterator(folder / "frames"), fs::directory_iterator()),
-            16);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder / "frames"), fs::directory_iterator()), 16);
   EXPECT_TRUE(leftoverParts(folder / "frames").empty());
 }
 
@@ -164,21 +163,23 @@ TEST_F(IntroCaptureTest, AShortVideoHasItsFramesAndTheSongOfTheSameRange) {
   for (const VideoCase& c : kVideoCases) {
     SCOPED_TRACE(c.name);
     const std::string video = at(c.name);
-    const RunResult run = runCapture("--from 0.5 --to 1.5 --fps 10 --size " +
-                                     std::string(c.size) + " " + video);
+    const RunResult run =
+        runCapture("--from 0.5 --to 1.5 --fps 10 --size " + std::string(c.size) + " " + video);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(leftoverParts(folder).empty());
 
     const RunResult frames = runCommand(
         "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
-        "stream=nb_read_frames,width,height,avg_frame_rate -of csv=p=0 " + video);
+        "stream=nb_read_frames,width,height,avg_frame_rate -of csv=p=0 " +
+        video);
     EXPECT_EQ(frames.output, std::to_string(c.width) + "," + std::to_string(c.height) + ",10/1," +
                                  std::to_string(static_cast<int>((kTo - kFrom) * kFps)) + "\n");
 
     // The mp4 muxer states the sound's length; Matroska keeps it as a tag.
     const RunResult duration = runCommand(
         "ffprobe -v error -select_streams a:0 -show_entries stream=duration:stream_tags=DURATION "
-        "-of default=nw=1:nk=1 " + video);
+        "-of default=nw=1:nk=1 " +
+        video);
     const double seconds = parseDuration(duration.output);
     EXPECT_NEAR(seconds, kTo - kFrom, 0.02) << duration.output;
   }
@@ -186,7 +187,9 @@ TEST_F(IntroCaptureTest, AShortVideoHasItsFramesAndTheSongOfTheSameRange) {
   // The lossless sound track is the song's own samples from 0.5 s on, in step with the frames.
   const fs::path raw = folder / "sound.f32";
   ASSERT_EQ(runCommand("ffmpeg -v error -i " + at("clip.mkv") + " -map 0:a:0 -f f32le -ac 2 " +
-                       raw.string()).exitCode, 0);
+                       raw.string())
+                .exitCode,
+            0);
   const std::string bytes = readBytes(raw);
   const std::vector<float> song =
       renderSongSamples(songSampleAtFrame(5, kFps), songSampleAtFrame(15, kFps));

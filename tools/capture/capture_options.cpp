@@ -131,8 +131,8 @@ std::string checkFps(const std::string& text, CaptureOptions* options) {
 }
 
 // Extensions that name a kind of file the range cannot be written as.
-constexpr const char* kRefusedRangeExtensions[] = {".png", ".avi", ".mov", ".webm", ".gif",
-                                                   ".jpg", ".wav"};
+constexpr const char* kRefusedRangeExtensions[] = {".png", ".avi", ".mov", ".webm",
+                                                   ".gif", ".jpg", ".wav"};
 
 std::string checkRangeOutput(const std::string& output, CaptureOptions* options) {
   if (endsWith(output, ".mp4")) {
@@ -204,14 +204,13 @@ std::string check(const RawOptions& raw, CaptureOptions* options) {
 
   if (raw.positional.empty()) return "no output given: name it last on the line";
   if (raw.positional.size() > 1) {
-    return "more than one output given: '" + raw.positional[0] + "' and '" +
-           raw.positional[1] + "'";
+    return "more than one output given: '" + raw.positional[0] + "' and '" + raw.positional[1] +
+           "'";
   }
   options->output = raw.positional[0];
 
   if (options->mode == CaptureMode::Frame) {
-    if (std::string error = checkTime("--frame", *raw.frame, &options->frameTime);
-        !error.empty()) {
+    if (std::string error = checkTime("--frame", *raw.frame, &options->frameTime); !error.empty()) {
       return error;
     }
     if (!endsWith(options->output, ".png")) {
@@ -258,10 +257,18 @@ ParsedCommandLine parseCaptureOptions(const std::vector<std::string>& arguments)
 std::string captureUsage(const char* programName) {
   const std::string p = programName;
   return "Usage:\n"
-         "  " + p + " --frame T [--size WxH] [--fps N] OUT.png\n"
-         "  " + p + " --from A --to B [--size WxH] [--fps N] OUT\n"
-         "  " + p + " --textures DIR\n"
-         "  " + p + " --wav OUT.wav\n"
+         "  " +
+         p +
+         " --frame T [--size WxH] [--fps N] OUT.png\n"
+         "  " +
+         p +
+         " --from A --to B [--size WxH] [--fps N] OUT\n"
+         "  " +
+         p +
+         " --textures DIR\n"
+         "  " +
+         p +
+         " --wav OUT.wav\n"
          "\n"
          "Renders the show without showing a window: headless when there is no display.\n"
          "The show runs as it always does, on a clock that moves by a fixed step of 1/N s\n"
@@ -277,7 +284,8 @@ std::string captureUsage(const char* programName) {
          "                 same range, as its sound track. Videos need the ffmpeg program; odd\n"
          "                 sizes get one black column or row to make them even.\n"
          "  --size WxH     picture size in pixels (default 1024x768), any size up to " +
-         std::to_string(kMaxCaptureSide) + "\n"
+         std::to_string(kMaxCaptureSide) +
+         "\n"
          "  --fps N        frames per second of show time (default 60)\n"
          "  --textures DIR the generated textures as DIR/0.png, DIR/1.png, ... by texture index\n"
          "  --wav OUT.wav  the whole song as a 32-bit float stereo WAV file\n"

@@ -25,7 +25,7 @@ struct CaptureOptions {
   CaptureMode mode = CaptureMode::Help;
   int width = 1024;  // pixels
   int height = 768;
-  int fps = 60;      // frames per second of show time
+  int fps = 60;            // frames per second of show time
   double frameTime = 0.0;  // seconds of show time (--frame)
   double fromTime = 0.0;   // seconds (--from)
   double toTime = 0.0;     // seconds (--to)
@@ -49,6 +49,6 @@ std::string captureUsage(const char* programName);
 std::int64_t frameIndexAt(double seconds, int fps);
 
 // Upper limits, so that a slip of the finger does not start a week-long render.
-constexpr int kMaxCaptureSide = 8192;         // pixels
-constexpr int kMaxCaptureFps = 1000;          // frames per second
-constexpr double kMaxCaptureTime = 3600.0;    // seconds of show time
+constexpr int kMaxCaptureSide = 8192;       // pixels
+constexpr int kMaxCaptureFps = 1000;        // frames per second
+constexpr double kMaxCaptureTime = 3600.0;  // seconds of show time

@@ -2,13 +2,12 @@
 // minus the same channel of the pixel to its left, which suits smooth rendered pictures), IEND.
 #include "tools/capture/png_writer.h"
 
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdio>
 #include <string_view>
 #include <vector>
-
-#include <unistd.h>
 
 namespace {
 
@@ -26,8 +25,8 @@ void appendBigEndian32(std::vector<std::uint8_t>* out, std::uint32_t value) {
 }
 
 // Length, type, data, and the CRC of type and data.
-void appendChunk(std::vector<std::uint8_t>* out, std::string_view type,
-                 const std::uint8_t* data, std::size_t size) {
+void appendChunk(std::vector<std::uint8_t>* out, std::string_view type, const std::uint8_t* data,
+                 std::size_t size) {
   appendBigEndian32(out, static_cast<std::uint32_t>(size));
   const std::size_t typeAt = out->size();
   out->insert(out->end(), type.begin(), type.end());
@@ -87,8 +86,8 @@ std::string writePng(const std::string& path, std::uint32_t width, std::uint32_t
 
   uLongf compressedSize = compressBound(static_cast<uLong>(rows.size()));
   std::vector<std::uint8_t> compressed(compressedSize);
-  if (compress2(compressed.data(), &compressedSize, rows.data(),
-                static_cast<uLong>(rows.size()), Z_DEFAULT_COMPRESSION) != Z_OK) {
+  if (compress2(compressed.data(), &compressedSize, rows.data(), static_cast<uLong>(rows.size()),
+                Z_DEFAULT_COMPRESSION) != Z_OK) {
     return "cannot compress the picture for " + path;
   }
 

@@ -8,7 +8,7 @@
 #include <string>
 
 enum class PngChannels {
-  Rgb = 3,   // the colour of an RGBA source; its alpha is dropped
+  Rgb = 3,  // the colour of an RGBA source; its alpha is dropped
   Rgba = 4,
 };
 

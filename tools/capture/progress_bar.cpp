@@ -1,23 +1,22 @@
 // Progress on standard error, throttled so that writing it costs nothing next to a frame.
 #include "tools/capture/progress_bar.h"
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 
-#include <unistd.h>
-
 namespace {
 
-constexpr int kBarWidth = 30;                  // characters between the brackets
-constexpr double kTerminalInterval = 0.25;     // seconds between redraws on a terminal
-constexpr double kLogInterval = 5.0;           // seconds between lines into a file or pipe
+constexpr int kBarWidth = 30;               // characters between the brackets
+constexpr double kTerminalInterval = 0.25;  // seconds between redraws on a terminal
+constexpr double kLogInterval = 5.0;        // seconds between lines into a file or pipe
 
 std::string clockText(double seconds) {
   const long total = std::lround(seconds);
   char text[32];
   if (total >= 3600) {
-    std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", total / 3600, total / 60 % 60,
-                  total % 60);
+    std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", total / 3600, total / 60 % 60, total % 60);
   } else {
     std::snprintf(text, sizeof text, "%ld:%02ld", total / 60, total % 60);
   }
@@ -33,14 +32,14 @@ std::string formatProgress(std::int64_t done, std::int64_t total, double elapsed
   std::string bar(static_cast<std::size_t>(filled), '#');
   bar.resize(kBarWidth, '.');
   char text[160];
-  const int written = std::snprintf(text, sizeof text, "[%s] %lld/%lld %s", bar.c_str(),
-                                    static_cast<long long>(done), static_cast<long long>(total),
-                                    unit);
+  const int written =
+      std::snprintf(text, sizeof text, "[%s] %lld/%lld %s", bar.c_str(),
+                    static_cast<long long>(done), static_cast<long long>(total), unit);
   std::string line(text, static_cast<std::size_t>(written));
   if (done > 0 && elapsedSeconds > 0.0) {
     const double rate = static_cast<double>(done) / elapsedSeconds;
-    std::snprintf(text, sizeof text, "  %.1f %s/s  %s left", rate,
-                  unit, clockText(static_cast<double>(total - done) / rate).c_str());
+    std::snprintf(text, sizeof text, "  %.1f %s/s  %s left", rate, unit,
+                  clockText(static_cast<double>(total - done) / rate).c_str());
     line += text;
   }
   return line;

@@ -91,6 +91,7 @@ std::string readFramePixels(std::vector<std::uint8_t>* rgba) {
           gpu::readRenderTarget(immediateContext, renderTargetView, &width, &height, rgba))) {
     return "cannot read the picture back from the GPU";
   }
-  if (width != clientWidth || height != clientHeight) return "the picture read back has the wrong size";
+  if (width != clientWidth || height != clientHeight)
+    return "the picture read back has the wrong size";
   return "";
 }

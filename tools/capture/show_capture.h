@@ -13,7 +13,7 @@ class Scene;
 struct CaptureShowSettings {
   int width = 1024;  // pixels
   int height = 768;
-  int fps = 60;      // clock steps per second of show time
+  int fps = 60;  // clock steps per second of show time
 };
 
 // Starts the show in a hidden window, or headless when there is no display. 0 when the show is

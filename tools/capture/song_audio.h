@@ -14,8 +14,8 @@ std::int64_t songSampleAtFrame(std::int64_t frame, int fps);
 // song's end. progress, when given, is called with the sample frames rendered so far and stops
 // the render early by returning false (the rest stays silent).
 std::vector<float> renderSongSamples(std::int64_t first, std::int64_t end,
-                                     bool (*progress)(std::int64_t done, std::int64_t total) =
-                                         nullptr);
+                                     bool (*progress)(std::int64_t done,
+                                                      std::int64_t total) = nullptr);
 
 // A WAV file of interleaved stereo 32-bit float samples at 44,100 frames per second
 // (format tag 3, IEEE float). "" or what went wrong.

@@ -3,22 +3,22 @@
 // ffmpeg finish the file: the result stays playable.
 #include "tools/capture/video_encoder.h"
 
-#include <cerrno>
-#include <csignal>
-#include <cstdio>
-#include <cstring>
-
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
 
 extern char** environ;
 
 namespace {
 
 constexpr const char* kFfmpegProgram = "ffmpeg";
-constexpr const char* kVideoQuality = "18";     // x264 constant rate factor: visually lossless
+constexpr const char* kVideoQuality = "18";  // x264 constant rate factor: visually lossless
 constexpr const char* kAacBitRate = "192k";
 
 std::string dimensions(int width, int height) {
@@ -38,26 +38,27 @@ int waitForChild(pid_t child) {
 
 std::vector<std::string> ffmpegArguments(const VideoSettings& settings,
                                          const std::string& outputPath) {
-  std::vector<std::string> arguments = {
-      kFfmpegProgram, "-hide_banner", "-nostats", "-loglevel", "error", "-y",
-      // The pictures, as they come from the renderer.
-      "-f", "rawvideo", "-pix_fmt", "rgba", "-video_size",
-      dimensions(settings.width, settings.height), "-framerate", std::to_string(settings.fps),
-      "-i", "pipe:0",
-      // The song's samples for the same range.
-      "-f", "f32le", "-ar", std::to_string(settings.audioRate), "-ac", "2", "-i",
-      settings.audioPath, "-map", "0:v:0", "-map", "1:a:0"};
+  std::vector<std::string> arguments = {kFfmpegProgram, "-hide_banner", "-nostats"};
+  arguments.insert(arguments.end(), {"-loglevel", "error", "-y"});
+  // The pictures, as they come from the renderer.
+  const std::string size = dimensions(settings.width, settings.height);
+  arguments.insert(arguments.end(), {"-f", "rawvideo", "-pix_fmt", "rgba", "-video_size", size,
+                                     "-framerate", std::to_string(settings.fps), "-i", "pipe:0"});
+  // The song's samples for the same range.
+  arguments.insert(arguments.end(), {"-f", "f32le", "-ar", std::to_string(settings.audioRate),
+                                     "-ac", "2", "-i", settings.audioPath});
+  arguments.insert(arguments.end(), {"-map", "0:v:0", "-map", "1:a:0"});
   // 4:2:0 video needs even sides: an odd side gets one black column or row.
   if (settings.width % 2 != 0 || settings.height % 2 != 0) {
     arguments.insert(arguments.end(),
                      {"-vf", "pad=" + std::to_string(settings.width + settings.width % 2) + ":" +
                                  std::to_string(settings.height + settings.height % 2)});
   }
-  arguments.insert(arguments.end(), {"-c:v", "libx264", "-preset", "medium", "-crf",
-                                     kVideoQuality, "-pix_fmt", "yuv420p"});
+  arguments.insert(arguments.end(), {"-c:v", "libx264", "-preset", "medium", "-crf", kVideoQuality,
+                                     "-pix_fmt", "yuv420p"});
   if (settings.container == VideoContainer::Mp4) {
-    arguments.insert(arguments.end(), {"-c:a", "aac", "-b:a", kAacBitRate, "-movflags",
-                                       "+faststart", "-f", "mp4"});
+    arguments.insert(arguments.end(),
+                     {"-c:a", "aac", "-b:a", kAacBitRate, "-movflags", "+faststart", "-f", "mp4"});
   } else {
     arguments.insert(arguments.end(), {"-c:a", "flac", "-f", "matroska"});
   }

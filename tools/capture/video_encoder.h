@@ -11,9 +11,9 @@
 enum class VideoContainer { Mp4, Mkv };
 
 struct VideoSettings {
-  std::string path;   // the finished video
+  std::string path;  // the finished video
   VideoContainer container = VideoContainer::Mp4;
-  int width = 0;      // pixels of the frames given
+  int width = 0;  // pixels of the frames given
   int height = 0;
   int fps = 60;
   std::string audioPath;  // interleaved stereo 32-bit float samples at audioRate
@@ -46,7 +46,7 @@ class VideoEncoder {
 
   VideoSettings settings_;
   std::string partialPath_;
-  int pipe_ = -1;       // ffmpeg's standard input
-  int child_ = -1;      // process id
+  int pipe_ = -1;   // ffmpeg's standard input
+  int child_ = -1;  // process id
   std::int64_t framesWritten_ = 0;
 };

@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# End to end: drives build/intro's setup dialog on the X display with the mouse and the keyboard
+# and checks what follows: Close opens no window and exits with 0; Space on the focused Run opens
+# the 1024x768 borderless window at the top-left; 400x300 with Fullscreen unchecked opens a framed
+# window with a 400x300 client area, and Escape then ends the program with 0. Needs DISPLAY and
+# xdotool (the test command runs everything under Xvfb); skipped (exit 77) without them.
+set -u
+program=${1:?path to intro}
+if [[ -z "${DISPLAY:-}" ]] || ! command -v xdotool >/dev/null; then
+  echo "no X display or no xdotool: skipped"
+  exit 77
+fi
+log=$(mktemp)
+pid=""
+trap 'rm -f "$log"; [[ -n "$pid" ]] && kill -9 "$pid" 2>/dev/null' EXIT
+
+fail() { echo "FAIL: $*"; echo "--- program output:"; cat "$log"; exit 1; }
+
+start() {
+  SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "$program" >"$log" 2>&1 &
+  pid=$!
+}
+
+# Prints the id of the window named $1 once it exists (up to $2 seconds).
+find_window() {
+  local id=""
+  for _ in $(seq 1 $(($2 * 5))); do
+    id=$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1)
+    [[ -n "$id" ]] && { echo "$id"; return 0; }
+    kill -0 "$pid" 2>/dev/null || fail "the program ended before a window named '$1' appeared"
+    sleep 0.2
+  done
+  fail "no window named '$1'"
+}
+
+# Waits up to $1 seconds for the program to end and checks its exit code is 0.
+expect_exit_0() {
+  for _ in $(seq 1 $(($1 * 10))); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2>/dev/null && fail "the program did not end"
+  wait "$pid"
+  local code=$?
+  pid=""
+  [[ $code -eq 0 ]] || fail "exit code $code"
+}
+
+# Learns where the dialog is and how big its dialog units are: the client area is 260 x 115
+# units, a horizontal unit being a quarter and a vertical one an eighth of the font's base units.
+open_dialog() {
+  start
+  dialog=$(find_window "Intro Runner" 30)
+  local geometry size
+  geometry=$(xdotool getwindowgeometry "$dialog")
+  size=$(sed -n 's/.*Geometry: \([0-9]*x[0-9]*\).*/\1/p' <<<"$geometry")
+  dialog_width=${size%x*}
+  dialog_height=${size#*x}
+  ((dialog_width % 65 == 0)) || fail "dialog width $dialog_width is not 260 units: $geometry"
+  base_x=$((dialog_width / 65))
+  base_y=$(((dialog_height * 8 + 57) / 115))
+  local x=$(((20 * base_x + 2) / 4)) y=$(((40 * base_y + 4) / 8))
+  grep -q "Position: $x,$y " <<<"$geometry" || fail "dialog not at ($x, $y) pixels: $geometry"
+}
+
+# Clicks at dialog units ($1, $2) of the dialog's client area.
+click_units() {
+  xdotool mousemove --window "$dialog" $((($1 * base_x + 2) / 4)) $((($2 * base_y + 4) / 8)) \
+    click 1
+  sleep 0.2
+}
+
+# 1. Close: no main window, exit code 0.
+open_dialog
+click_units 30 20  # 400x300 first: a choice made before Close changes nothing that shows
+click_units 225 70  # Close
+expect_exit_0 10
+grep -q . "$log" && fail "Close printed something"
+echo "ok: Close ends the program with 0 and no window"
+
+# 2. Run at once with the keyboard: the focus starts on Run, Space presses it.
+open_dialog
+xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
+xdotool key space
+main=$(find_window "Vantor Intro V" 60)
+geometry=$(xdotool getwindowgeometry "$main")
+grep -q "Position: 0,0 " <<<"$geometry" || fail "show window not at the top-left: $geometry"
+grep -q "Geometry: 1024x768" <<<"$geometry" || fail "show window not 1024x768: $geometry"
+[[ -z "$(xdotool search --name '^Intro Runner$' 2>/dev/null)" ]] || fail "the dialog stayed"
+kill -9 "$pid"
+wait "$pid" 2>/dev/null
+pid=""
+echo "ok: Run at once gives a borderless 1024x768 window at the top-left"
+
+# 3. 400x300, Fullscreen unchecked, Run: a framed window with a 400x300 client area.
+open_dialog
+click_units 30 20   # 400x300
+click_units 215 102  # Fullscreen, which starts checked
+click_units 225 15  # Run
+main=$(find_window "Vantor Intro V" 60)
+geometry=$(xdotool getwindowgeometry "$main")
+grep -q "Geometry: 400x300" <<<"$geometry" || fail "show window not 400x300: $geometry"
+xdotool windowfocus --sync "$main" 2>/dev/null || xdotool windowfocus "$main"
+xdotool key Escape
+expect_exit_0 300
+echo "PASS: the dialog's Close, Run, resolution and Fullscreen choices and the windows they give"

@@ -16,6 +16,7 @@ namespace figure {
 namespace {
 
 // ---- generated shapes (tools/figure_shapes.py) ----
+// S0: dog body
 constexpr float kS0Positions[] = {
     -1.037f, -1.7f, 0.0f,
     1.037f, -1.7f, 0.0f,
@@ -43,6 +44,7 @@ constexpr std::uint16_t kS0Indices[] = {
     4, 0, 8, 8, 11, 4,
 };
 
+// S1: dog leg
 constexpr float kS1Positions[] = {
     -0.1303f, -0.17f, -0.45f,
     0.1303f, -0.17f, -0.45f,
@@ -86,6 +88,7 @@ constexpr std::uint16_t kS1Indices[] = {
     15, 12, 16, 16, 19, 15,
 };
 
+// S2: dog head
 constexpr float kS2Positions[] = {
     -0.3f, -0.24f, 0.4f,
     0.3f, -0.24f, 0.4f,
@@ -137,6 +140,7 @@ constexpr std::uint16_t kS2Indices[] = {
     6, 2, 20, 20, 23, 6,
 };
 
+// S3: dog's lower jaw
 constexpr float kS3Positions[] = {
     -0.13f, -0.7435f, -0.0708f,
     0.13f, -0.7435f, -0.0708f,
@@ -148,6 +152,7 @@ constexpr float kS3Positions[] = {
     0.2175f, 0.2594f, 0.1177f,
 };
 
+// S4: tail segment
 constexpr float kS4Positions[] = {
     -0.137761f, -0.115363f, -0.043377f,
     0.137761f, -0.115363f, -0.043377f,
@@ -159,6 +164,7 @@ constexpr float kS4Positions[] = {
     0.137761f, 0.479185f, 0.232145f,
 };
 
+// S5: lead
 constexpr float kS5Positions[] = {
     -0.0492575f, -0.0492575f, 0.0f,
     0.0492575f, -0.0492575f, 0.0f,
@@ -170,6 +176,7 @@ constexpr float kS5Positions[] = {
     0.0492575f, 0.0492575f, 5.49405f,
 };
 
+// S6: walker torso
 constexpr float kS6Positions[] = {
     -0.45f, -0.24f, -0.1732f,
     0.45f, -0.24f, -0.1732f,
@@ -181,6 +188,7 @@ constexpr float kS6Positions[] = {
     0.6223f, 0.3034f, 1.305f,
 };
 
+// S7: walker leg
 constexpr float kS7Positions[] = {
     -0.1179f, -0.2f, -0.75f,
     0.3876f, -0.2f, -0.75f,
@@ -216,6 +224,7 @@ constexpr std::uint16_t kS7Indices[] = {
     11, 8, 12, 12, 15, 11,
 };
 
+// S8: walker arm
 constexpr float kS8Positions[] = {
     -0.1555f, -0.14f, -0.46f,
     0.1555f, -0.14f, -0.46f,
@@ -243,6 +252,7 @@ constexpr std::uint16_t kS8Indices[] = {
     1, 0, 8, 8, 11, 1,
 };
 
+// S9: hand
 constexpr float kS9Positions[] = {
     -0.139754f, -0.0702963f, -0.0629372f,
     0.0879794f, -0.0702963f, -0.0629372f,
@@ -254,6 +264,7 @@ constexpr float kS9Positions[] = {
     0.0879794f, 0.0702963f, 0.149437f,
 };
 
+// S10: walker head
 constexpr float kS10Positions[] = {
     0.0f, -0.02f, -0.06953f,
     0.0f, 0.15f, 0.02f,
@@ -321,6 +332,7 @@ constexpr std::uint16_t kS10Indices[] = {
     41, 37, 38, 41, 38, 39, 41, 39, 40, 41, 40, 33,
 };
 
+// S11: cap
 constexpr float kS11Positions[] = {
     -0.296f, -0.3f, -0.05345f,
     0.296f, -0.3f, -0.05345f,
@@ -356,6 +368,7 @@ constexpr std::uint16_t kS11Indices[] = {
     4, 0, 12, 12, 15, 4,
 };
 
+// S12: torso of walker C
 constexpr float kS12Positions[] = {
     -0.4f, -0.24f, -0.1732f,
     0.4f, -0.24f, -0.1732f,
@@ -367,6 +380,7 @@ constexpr float kS12Positions[] = {
     0.5801f, 0.3034f, 0.8425f,
 };
 
+// S13: skirt
 constexpr float kS13Positions[] = {
     -0.8525f, -0.5051f, -0.4498f,
     0.8455f, -0.5051f, -0.4498f,
@@ -378,6 +392,7 @@ constexpr float kS13Positions[] = {
     0.44f, 0.27f, 0.3457f,
 };
 
+// S14: blouse
 constexpr float kS14Positions[] = {
     -0.5f, -0.34f, 0.0f,
     0.5f, -0.34f, 0.0f,
@@ -389,6 +404,7 @@ constexpr float kS14Positions[] = {
     0.7274f, 0.4512f, 0.8293f,
 };
 
+// S15: sphere: puffed sleeve
 constexpr float kS15Positions[] = {
     0.0f, 0.0f, 0.347673f,
     1.5053477e-17f, 0.245841936f, 0.245841936f,
@@ -432,6 +448,7 @@ constexpr std::uint16_t kS15Indices[] = {
     25, 22, 21, 25, 23, 22, 25, 24, 23, 25, 17, 24,
 };
 
+// S16: vehicle body
 constexpr float kS16Positions[] = {
     -2.001f, -4.6f, -1.2f,
     2.001f, -4.6f, -1.2f,
@@ -507,6 +524,7 @@ constexpr std::uint16_t kS16Indices[] = {
     31, 28, 32, 32, 35, 31,
 };
 
+// S17: wheel
 constexpr float kS17Positions[] = {
     -0.8f, -0.8f, 0.0f,
     0.8f, -0.8f, 0.0f,
@@ -518,6 +536,7 @@ constexpr float kS17Positions[] = {
     0.8f, 0.8f, 0.943356f,
 };
 
+// S18: ellipsoid: ball
 constexpr float kS18Positions[] = {
     0.0f, 0.0f, 0.227229f,
     1.620338e-17f, 0.264621278f, 0.160675167f,
@@ -561,6 +580,7 @@ constexpr std::uint16_t kS18Indices[] = {
     25, 22, 21, 25, 23, 22, 25, 24, 23, 25, 17, 24,
 };
 
+// S19: long hair
 constexpr float kS19Positions[] = {
     -0.4614f, -0.42f, -0.04f,
     0.4614f, -0.42f, -0.04f,
@@ -771,7 +791,9 @@ constexpr float kShoulderCZ = 1.02f;
 constexpr float kNeckCZ = 1.12f;
 
 // A standing walker's limbs sway a little on the walk cycle's keys.
-constexpr Tracks standingLeg(float x) { return swinging(x, 0.0f, kHipZ, kStride, {-2.0f, 2.0f, -2.0f}); }
+constexpr Tracks standingLeg(float x) {
+  return swinging(x, 0.0f, kHipZ, kStride, {-2.0f, 2.0f, -2.0f});
+}
 constexpr Tracks standingArm(float x, float phase) {
   return swinging(x, 0.0f, kShoulderZ, kStride, {6.0f * phase, -3.0f * phase, 6.0f * phase});
 }
@@ -870,7 +892,7 @@ const CastMember kCast[] = {
        holding(kMove, {4.47287f, 4.47287f}), constant(63.4478f), constant(1.70755e-06f),
        holding({0.0f, 15200.0f}, {80.0895f, 60.3582f})}}},
     // 35 vehicle, front towards +y, parked behind the crowd; 36 to 39 its wheels.
-    {kS16, kC10, kRoot, fixed(-7.0f, -19.0f, 2.62975f)},
+    {kS16, kC10, kRoot, fixed(-8.0f, -24.0f, 2.62975f)},
     {kS17, kC11, 35, fixed(kWheelRightX, kWheelY, kWheelZ, 90.0f, 0.0f, 90.0f)},
     {kS17, kC11, 35, fixed(kWheelRightX, -kWheelY, kWheelZ, 90.0f, 50.0f, 90.0f)},
     {kS17, kC11, 35, fixed(kWheelLeftX, kWheelY, kWheelZ, 90.0f, 5.0f, 90.0f)},

@@ -57,13 +57,15 @@ SceneDogWalk3::SceneDogWalk3(int variant) {
   }
 
   for (std::uint32_t i = 0; i < meshCount; ++i) {
-    if (figure::kCast[i].parent != figure::kRoot) meshes[i]->parent = meshes[figure::kCast[i].parent];
+    if (figure::kCast[i].parent != figure::kRoot)
+      meshes[i]->parent = meshes[figure::kCast[i].parent];
   }
 
   if (variant >= 1 && variant <= static_cast<int>(figure::kVariantCount)) {
     const figure::VariantData& change = figure::kVariants[variant - 1];
     camera = meshes[change.camera];
-    for (std::size_t i = 0; i < change.hiddenRootCount; ++i) meshes[change.hiddenRoots[i]]->hidden = true;
+    for (std::size_t i = 0; i < change.hiddenRootCount; ++i)
+      meshes[change.hiddenRoots[i]]->hidden = true;
     for (std::size_t i = 0; i < change.changeCount; ++i) {
       const figure::MeshChange& row = change.changes[i];
       setTracks(meshes[row.mesh], row.tracks, figure::kCast[row.mesh].tracks);

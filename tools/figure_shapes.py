@@ -25,6 +25,30 @@ BOX_QUADS = [
 AXES = {"x": 0, "y": 1, "z": 2}
 
 
+ROLES = {
+    "S0": "dog body",
+    "S1": "dog leg",
+    "S2": "dog head",
+    "S3": "dog's lower jaw",
+    "S4": "tail segment",
+    "S5": "lead",
+    "S6": "walker torso",
+    "S7": "walker leg",
+    "S8": "walker arm",
+    "S9": "hand",
+    "S10": "walker head",
+    "S11": "cap",
+    "S12": "torso of walker C",
+    "S13": "skirt",
+    "S14": "blouse",
+    "S15": "sphere: puffed sleeve",
+    "S16": "vehicle body",
+    "S17": "wheel",
+    "S18": "ellipsoid: ball",
+    "S19": "long hair",
+}
+
+
 def sub(a, b):
     return (a[0] - b[0], a[1] - b[1], a[2] - b[2])
 
@@ -40,6 +64,7 @@ def dot(a, b):
 class Shape:
     def __init__(self, name):
         self.name = name
+        self.what = ROLES[name]
         self.vertices = []
         self.quads = {}  # face name -> corner indices, counter-clockwise from outside
         self.order = []  # face names in index-list order
@@ -81,7 +106,8 @@ class Shape:
         a, b, c, d = old
         a2, b2, c2, d2 = new
         self.quads[face] = (a2, b2, c2, d2)
-        for edge, quad in enumerate([(a, b, b2, a2), (b, c, c2, b2), (c, d, d2, c2), (d, a, a2, d2)]):
+        sides = [(a, b, b2, a2), (b, c, c2, b2), (c, d, d2, c2), (d, a, a2, d2)]
+        for edge, quad in enumerate(sides):
             side = "%s/%d" % (face, edge)
             while side in self.quads:  # a chained pull of the same face
                 side += "'"
@@ -334,7 +360,8 @@ def check(shape):
     for a, b, c in tris:
         pa = verts[a]
         n = cross(sub(verts[b], pa), sub(verts[c], pa))
-        if dot(n, sub(pa, centre)) < -1e-9 and shape.name in ("S4", "S5", "S9", "S15", "S17", "S18"):
+        convex = shape.name in ("S4", "S5", "S9", "S15", "S17", "S18")
+        if convex and dot(n, sub(pa, centre)) < -1e-9:
             problems.append("triangle %s faces inward" % ((a, b, c),))
     return problems
 
@@ -347,7 +374,7 @@ def fmt(x):
 
 
 def emit(shape):
-    lines = []
+    lines = ["// %s: %s" % (shape.name, shape.what)]
     lines.append("constexpr float k%sPositions[] = {" % shape.name)
     for v in shape.vertices:
         lines.append("    %s, %s, %s," % tuple(fmt(c) for c in v))

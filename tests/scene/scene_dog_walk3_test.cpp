@@ -59,7 +59,8 @@ std::set<int> join(std::initializer_list<std::set<int>> parts) {
 std::set<int> drawnMeshes(const SceneDogWalk3& scene) {
   std::set<int> drawn;
   for (std::uint32_t i = 0; i < scene.meshCount; ++i) {
-    if (scene.meshes[i]->vertexCount != 0 && !scene.meshes[i]->hidden) drawn.insert(static_cast<int>(i));
+    if (scene.meshes[i]->vertexCount != 0 && !scene.meshes[i]->hidden)
+      drawn.insert(static_cast<int>(i));
   }
   return drawn;
 }
@@ -158,12 +159,12 @@ TEST(SceneDogWalk3Test, CamerasHaveNoVerticesAndEveryOtherPositionHasItsShapeAnd
 TEST(SceneDogWalk3Test, ParentsFollowTheCastTable) {
   // Position -> parent, grouped as the cast is described; every other position is a root.
   std::map<int, int> expected = {
-      {1, 0},   {2, 0},   {3, 0},   {4, 0},   {5, 0},   {6, 5},   {7, 0},   {8, 7},   {9, 8},
-      {10, 0},  {11, 10}, {12, 11}, {13, 11}, {14, 11}, {16, 11}, {15, 14}, {17, 16}, {18, 11},
-      {19, 18}, {22, 21}, {23, 21}, {25, 21}, {24, 23}, {26, 25}, {27, 21}, {28, 21}, {29, 21},
-      {30, 21}, {31, 30}, {32, 30}, {79, 22}, {36, 35}, {37, 35}, {38, 35}, {39, 35},
-      {66, 45}, {53, 62}, {69, 46}, {54, 63}, {73, 47}, {67, 65}, {75, 48}, {70, 64},
-      {60, 59}, {61, 68}, {74, 44}, {72, 71},
+      {1, 0},   {2, 0},   {3, 0},   {4, 0},   {5, 0},   {6, 5},   {7, 0},   {8, 7},
+      {9, 8},   {10, 0},  {11, 10}, {12, 11}, {13, 11}, {14, 11}, {16, 11}, {15, 14},
+      {17, 16}, {18, 11}, {19, 18}, {22, 21}, {23, 21}, {25, 21}, {24, 23}, {26, 25},
+      {27, 21}, {28, 21}, {29, 21}, {30, 21}, {31, 30}, {32, 30}, {79, 22}, {36, 35},
+      {37, 35}, {38, 35}, {39, 35}, {66, 45}, {53, 62}, {69, 46}, {54, 63}, {73, 47},
+      {67, 65}, {75, 48}, {70, 64}, {60, 59}, {61, 68}, {74, 44}, {72, 71},
   };
   const int kTorsos[] = {40, 41, 42, 43};
   const int kLegs[][2] = {{49, 55}, {50, 56}, {51, 57}, {52, 58}};
@@ -322,9 +323,7 @@ TEST(FigureShapesTest, CountsAndBoxes) {
   }
 }
 
-bool isConvex(std::size_t s) {
-  return kShapes[s].vertexCount == 8 || s == 15 || s == 18;
-}
+bool isConvex(std::size_t s) { return kShapes[s].vertexCount == 8 || s == 15 || s == 18; }
 
 // A closed surface wound consistently outward: every edge is walked once in each direction by
 // two triangles, no triangle is flat, and the enclosed volume is positive (an inside-out shape
@@ -567,14 +566,14 @@ TEST(SceneDogWalk3Test, EachCameraSeesItsFigures) {
     float seconds;
   };
   const Case kCases[] = {
-      {1, 0, 0.0f},  {1, 0, 1.6f}, {1, 0, 3.4f},  {2, 0, 0.0f},  {2, 11, 0.0f}, {2, 11, 3.4f},
-      {3, 21, 0.0f}, {3, 21, 1.0f}, {3, 21, 2.0f}, {4, 21, 1.2f}, {4, 18, 1.8f}, {5, 0, 0.5f},
-      {5, 11, 0.5f}, {5, 40, 3.0f}, {5, 35, 3.4f}, {6, 0, 0.5f},  {6, 11, 0.5f}, {6, 40, 2.0f},
-      {6, 35, 3.4f},
+      {1, 0, 0.0f},  {1, 0, 1.6f},  {1, 0, 3.4f},  {2, 0, 0.0f},  {2, 11, 0.0f},
+      {2, 11, 3.4f}, {3, 21, 0.0f}, {3, 21, 1.0f}, {3, 21, 2.0f}, {4, 21, 1.2f},
+      {4, 18, 1.8f}, {5, 0, 0.5f},  {5, 11, 0.5f}, {5, 40, 3.0f}, {5, 35, 3.4f},
+      {6, 0, 0.5f},  {6, 11, 0.5f}, {6, 40, 2.0f}, {6, 35, 3.4f},
   };
   for (const Case& c : kCases) {
-    SCOPED_TRACE(::testing::Message() << "variant " << c.variant << ", mesh " << c.mesh << ", "
-                                      << c.seconds << " s");
+    SCOPED_TRACE(::testing::Message()
+                 << "variant " << c.variant << ", mesh " << c.mesh << ", " << c.seconds << " s");
     SceneDogWalk3 scene(c.variant);
     playFor(&scene, c.seconds);
     const Vec3 where = transform({0, 0, 0}, scene.meshes[c.mesh]->worldMatrix());

@@ -233,6 +233,13 @@ bool startWindowSystem() {
     // Nothing to probe for: go straight to the offscreen driver.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   }
+  if (!windows.headlessAllowed && !driverRequested && !isSet("DISPLAY") &&
+      !isSet("WAYLAND_DISPLAY")) {
+    // No display server is named, so none can be reached; probing anyway would only let the
+    // Wayland client library print a complaint of its own beside our one-line message.
+    windows.lastError = noDisplayAdvice("");
+    return false;
+  }
 
   bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   // SDL falls back to its offscreen driver by itself when no display opens; a viewer who did

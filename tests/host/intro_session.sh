@@ -25,7 +25,7 @@ start() {
 find_window() {
   local id=""
   for _ in $(seq 1 $(($2 * 5))); do
-    id=$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1)
+    id=$(xdotool search --all --pid "$pid" --name "^$1\$" 2>/dev/null | head -n 1)
     [[ -n "$id" ]] && { echo "$id"; return 0; }
     kill -0 "$pid" 2>/dev/null || fail "the program ended before a window named '$1' appeared"
     sleep 0.2
@@ -86,7 +86,8 @@ main=$(find_window "Vantor Intro V" 60)
 geometry=$(xdotool getwindowgeometry "$main")
 grep -q "Position: 0,0 " <<<"$geometry" || fail "show window not at the top-left: $geometry"
 grep -q "Geometry: 1024x768" <<<"$geometry" || fail "show window not 1024x768: $geometry"
-[[ -z "$(xdotool search --name '^Intro Runner$' 2>/dev/null)" ]] || fail "the dialog stayed"
+[[ -z "$(xdotool search --all --pid "$pid" --name '^Intro Runner$' 2>/dev/null)" ]] ||
+  fail "the dialog stayed"
 kill -9 "$pid"
 wait "$pid" 2>/dev/null
 pid=""

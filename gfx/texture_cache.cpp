@@ -1,0 +1,76 @@
+// The texture cache: one view per texture index, made on its first request from an image of the
+// CPU side (gfx/texture_images.h) and uploaded on the calling thread, which owns the device.
+//
+// The first request starts a workshop that makes every image the show will ask for, in the
+// show's order, on worker threads: while the loading phase prepares other scenes the later images
+// are already being made, and a request only waits for what is not finished yet. The images do
+// not depend on when or in which order they are made.
+#include "gfx/texture_cache.h"
+
+#include <algorithm>
+#include <iterator>
+#include <thread>
+
+#include "gfx/device.h"
+#include "gfx/text_cards.h"
+#include "gfx/texture_images.h"
+
+namespace {
+
+constexpr std::uint32_t kRowPitch = kTextureSize * 4;                        // bytes
+constexpr std::uint32_t kImageBytes = kRowPitch * kTextureSize;              // 16,777,216
+constexpr int kMaxWorkers = 4;
+
+// Made on first use and stopped (its workers joined) when the process ends.
+TextureWorkshop& showWorkshop() {
+  static TextureWorkshop workshop(
+      kShowTextureOrder, static_cast<int>(std::size(kShowTextureOrder)),
+      std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxWorkers));
+  return workshop;
+}
+
+}  // namespace
+
+TextureCache* TextureCache::instance() {
+  static TextureCache* cache = new TextureCache();
+  return cache;
+}
+
+gpu::ShaderResourceView* TextureCache::get(int index) {
+  if (views[index] == nullptr) generateTexture(index);
+  return views[index];
+}
+
+void TextureCache::generateTexture(int index) {
+  TextureWorkshop& workshop = showWorkshop();
+  if (workshop.holds(index)) {
+    scratch = workshop.take(index).release();
+  } else {
+    // Asked again, or an index the show never asks for: make it here.
+    scratch = new std::uint32_t[kImageTexels];
+    makeTextureImage(index, scratch, textureRandomAt(index));
+  }
+
+  gpu::Texture2DDesc desc;
+  desc.width = kTextureSize;
+  desc.height = kTextureSize;
+  desc.mipLevels = 1;
+  desc.arraySize = 1;
+  desc.format = gpu::Format::R8G8B8A8Unorm;
+  desc.sampleCount = 1;
+  desc.bindFlags = gpu::kBindShaderResource;
+  const gpu::SubresourceData initial{scratch, kRowPitch, kImageBytes};
+  gpu::Texture2D* texture = nullptr;
+  const platform::Result result = gpu::createTexture2D(device, desc, &initial, &texture);
+  delete[] scratch;
+  scratch = nullptr;
+  if (platform::failed(result)) throw "can not create texture";
+
+  // The view keeps the texture alive; the cache keeps the view.
+  gpu::createShaderResourceView(device, texture, &views[index]);
+  texture->release();
+}
+
+void TextureCache::drawTextCard(std::uint32_t* image, int index) {
+  drawCardText(image, cardText(index));
+}

@@ -1,0 +1,194 @@
+// Texture images by index, their places in the random sequence, and the workshop that makes them
+// on several threads. The split of an image into jobs never changes its content: the tree's
+// segments are checked at every seam and Mandelbrot rows do not depend on each other.
+#include "gfx/texture_images.h"
+
+#include <algorithm>
+#include <chrono>
+#include <iterator>
+
+#include "gfx/text_cards.h"
+#include "platform/text.h"
+
+namespace {
+
+constexpr int kFractalTreeIndex = 1;
+constexpr int kValueNoiseIndex = 2;
+constexpr int kBlobsIndex = 3;
+constexpr int kMandelbrotIndex = 32;
+
+// Jobs per image where an image is split; each takes a few tens of milliseconds.
+constexpr int kTreeJobs = 4;
+constexpr int kMandelbrotBands = 4;
+
+bool isCard(int index) { return cardText(index) != nullptr; }
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+std::uint64_t textureDraws(int index) {
+  if (index == kFractalTreeIndex) return kFractalTreeDraws;
+  if (index == kValueNoiseIndex) return kValueNoiseDraws;
+  if (index == kBlobsIndex || isCard(index)) return kBlobsDraws;
+  return 0;
+}
+
+TextureRandom textureRandomAt(int index) {
+  TextureRandom random;
+  for (int shown : kShowTextureOrder) {
+    if (shown == index) break;
+    random.skip(textureDraws(shown));
+  }
+  return random;
+}
+
+void makeTextureImage(int index, std::uint32_t* image, TextureRandom random) {
+  // The image starts all zero; the tree, the noise, the Mandelbrot image and the cards write
+  // every texel themselves.
+  if (index == kFractalTreeIndex) {
+    generateFractalTree(image, random);
+  } else if (index == kValueNoiseIndex) {
+    generateValueNoise(image, random);
+  } else if (index == kBlobsIndex) {
+    fillScratch(image, 0);
+    generateBlobs(image, random);
+  } else if (index == kMandelbrotIndex) {
+    generateMandelbrot(image);
+  } else if (isCard(index)) {
+    drawCardText(image, cardText(index));
+    generateBlobs(image, random);
+  } else {
+    fillScratch(image, 0);
+  }
+}
+
+std::vector<std::uint32_t> textureImage(int index) {
+  TextureWorkshop workshop(&index, 1, 1);
+  const TextureWorkshop::Image image = workshop.take(index);
+  return std::vector<std::uint32_t>(image.get(), image.get() + kImageTexels);
+}
+
+// --- Workshop ----------------------------------------------------------------------------------
+
+TextureWorkshop::TextureWorkshop(const int* indices, int count, int threads) {
+  // Load the font before any worker can use it, so that it is there for as long as they are.
+  platform::fontMetrics(kCardCellHeight);
+  products_.reserve(static_cast<std::size_t>(std::max(count, 0)));
+  for (int k = 0; k < count; ++k) addProduct(indices[k]);
+  for (int k = 0; k < threads; ++k) workers_.emplace_back([this] { workerLoop(); });
+}
+
+TextureWorkshop::~TextureWorkshop() {
+  stopping_ = true;
+  for (std::thread& worker : workers_) worker.join();
+}
+
+void TextureWorkshop::addProduct(int index) {
+  const std::size_t at = products_.size();
+  products_.emplace_back();
+  Product& product = products_.back();
+  product.index = index;
+  product.image.reset(new std::uint32_t[kImageTexels]);
+  std::uint32_t* image = product.image.get();
+  const TextureRandom random = textureRandomAt(index);
+  auto addJob = [&](std::function<void()> work) {
+    jobs_.push_back({at, std::move(work)});
+    ++product.jobsLeft;
+  };
+
+  if (index == kFractalTreeIndex) {
+    auto segments = std::make_shared<FractalTreeSegments>(random, kTreeJobs);
+    for (int job = 0; job < segments->jobCount(); ++job)
+      addJob([segments, job] { segments->run(job); });
+    product.finish = [segments, image] { segments->combine(image); };
+  } else if (index == kMandelbrotIndex) {
+    for (int band = 0; band < kMandelbrotBands; ++band) {
+      addJob([image, band] {
+        generateMandelbrotRows(image, kImageSide * band / kMandelbrotBands,
+                               kImageSide * (band + 1) / kMandelbrotBands);
+      });
+    }
+  } else {
+    addJob([index, image, random] { makeTextureImage(index, image, random); });
+  }
+}
+
+void TextureWorkshop::runJob(std::size_t at) {
+  const Job& job = jobs_[at];
+  Product& product = products_[job.product];
+
+  auto start = std::chrono::steady_clock::now();
+  job.work();
+  double seconds = secondsSince(start);
+  std::unique_lock<std::mutex> lock(mutex_);
+  product.seconds += seconds;
+  if (--product.jobsLeft > 0) return;
+  if (product.finish) {
+    lock.unlock();
+    start = std::chrono::steady_clock::now();
+    product.finish();
+    seconds = secondsSince(start);
+    lock.lock();
+    product.seconds += seconds;
+    product.finish = nullptr;
+  }
+  product.jobsLeft = -1;  // finished
+  finished_.notify_all();
+}
+
+void TextureWorkshop::workerLoop() {
+  while (!stopping_) {
+    const std::size_t at = nextJob_.fetch_add(1);
+    if (at >= jobs_.size()) return;
+    runJob(at);
+  }
+}
+
+TextureWorkshop::Product* TextureWorkshop::find(int index) {
+  for (Product& product : products_)
+    if (product.index == index) return &product;
+  return nullptr;
+}
+
+const TextureWorkshop::Product* TextureWorkshop::find(int index) const {
+  for (const Product& product : products_)
+    if (product.index == index) return &product;
+  return nullptr;
+}
+
+bool TextureWorkshop::holds(int index) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const Product* product = find(index);
+  return product != nullptr && !product->taken;
+}
+
+TextureWorkshop::Image TextureWorkshop::take(int index) {
+  Product* product = find(index);
+  if (product == nullptr) return nullptr;
+  // The last job of this image: help only with jobs up to it, so that waiting for an early image
+  // never means finishing a later one first.
+  std::size_t lastJob = 0;
+  for (std::size_t k = 0; k < jobs_.size(); ++k)
+    if (&products_[jobs_[k].product] == product) lastJob = k;
+  std::size_t next = nextJob_.load();
+  while (next <= lastJob) {
+    if (nextJob_.compare_exchange_weak(next, next + 1)) {
+      runJob(next);
+      next = nextJob_.load();
+    }
+  }
+  std::unique_lock<std::mutex> lock(mutex_);
+  finished_.wait(lock, [&] { return product->jobsLeft < 0 || product->taken; });
+  if (product->taken) return nullptr;
+  product->taken = true;
+  return std::move(product->image);
+}
+
+double TextureWorkshop::workSeconds(int index) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const Product* product = find(index);
+  return product != nullptr ? product->seconds : 0.0;
+}

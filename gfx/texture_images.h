@@ -1,0 +1,94 @@
+// The CPU side of the texture cache: which image each texture index holds, where in the random
+// sequence its generator starts, and a workshop that makes the show's images on worker threads
+// ahead of their requests. Nothing here needs a GPU.
+//
+// Every image is defined by the show's order of requests: indices 3, 2 and 1, then 32, then the
+// cards 5 to 17, all drawing from one random sequence that starts at 1. Each generator makes a
+// fixed number of draws, so the sequence at the start of any index is known without making the
+// ones before it, and an index's image is the same whenever and wherever it is made.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "gfx/procedural_textures.h"
+
+// The indices in the order the show asks for them.
+constexpr int kShowTextureOrder[] = {3, 2, 1, 32, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17};
+
+// Draws the generator of a texture index makes (0 for an index without one).
+std::uint64_t textureDraws(int index);
+
+// The random sequence as it stands when the show starts making the index: after every index
+// before it in the show's order. An index the show never asks for draws nothing.
+TextureRandom textureRandomAt(int index);
+
+// Makes the image of a texture index in the calling thread, drawing from random: the plain
+// sequential path. Indices without a generator (0, 4, 18 to 31, 33 to 255) give an all-zero
+// image.
+void makeTextureImage(int index, std::uint32_t* image, TextureRandom random);
+
+// The exact 2048 x 2048 image that the show uploads for a texture index (texel (row r, column c)
+// at r * 2048 + c, lowest byte red), made on the CPU with up to two threads. For tools that draw
+// the show without a GPU. Takes a few hundred milliseconds for index 1, less for the others.
+std::vector<std::uint32_t> textureImage(int index);
+
+// Makes a set of images on worker threads, in the order given. Each image is split into jobs
+// (several for the fractal tree and the Mandelbrot image, one for the others), which the workers
+// take one after another; a thread waiting for an image takes jobs too.
+class TextureWorkshop {
+ public:
+  using Image = std::unique_ptr<std::uint32_t[]>;
+
+  // indices: distinct texture indices in the order they are wanted; threads: workers to start
+  // (0 is allowed: then take() does all the work).
+  TextureWorkshop(const int* indices, int count, int threads);
+  // Lets running jobs finish, starts no more, and joins the workers.
+  ~TextureWorkshop();
+  TextureWorkshop(const TextureWorkshop&) = delete;
+  TextureWorkshop& operator=(const TextureWorkshop&) = delete;
+
+  // Whether the index is one of this workshop's and has not been taken yet.
+  bool holds(int index) const;
+  // The finished image of an index that holds() is true of; waits for it, doing jobs meanwhile.
+  // The image belongs to the caller afterwards.
+  Image take(int index);
+  // Seconds spent in the index's jobs so far, summed over threads.
+  double workSeconds(int index) const;
+
+ private:
+  struct Product {
+    int index = 0;
+    Image image;
+    int jobsLeft = 0;
+    bool taken = false;
+    double seconds = 0.0;
+    std::function<void()> finish;  // run by the thread that completes the last job
+  };
+  struct Job {
+    std::size_t product = 0;
+    std::function<void()> work;
+  };
+
+  void addProduct(int index);
+  // Runs the job at that place in the order and, after a product's last job, its finish.
+  void runJob(std::size_t at);
+  void workerLoop();
+  Product* find(int index);
+  const Product* find(int index) const;
+
+  std::vector<Product> products_;
+  std::vector<Job> jobs_;
+  std::atomic<std::size_t> nextJob_{0};
+  std::atomic<bool> stopping_{false};
+  mutable std::mutex mutex_;
+  std::condition_variable finished_;
+  std::vector<std::thread> workers_;
+};

@@ -1,0 +1,61 @@
+// The ray-marched scenes bind their generated textures before the quad is drawn; variant 13
+// also picks its card and flash from the scene time.
+#include "shaders/scene_distance_field.h"
+
+#include <cstring>
+
+#include "gfx/device.h"
+#include "gfx/texture_cache.h"
+
+namespace {
+
+// Texture indices in the TextureCache.
+constexpr int kSurfaceTexture = 1;    // t2
+constexpr int kCloudTexture = 2;      // t1
+constexpr int kSkyTexture = 3;        // t0
+constexpr int kFirstCardTexture = 5;  // the cards follow one another
+constexpr int kThunderTexture = 32;   // t3 of variant 13
+
+constexpr char kCardVariant[] = "13";
+
+}  // namespace
+
+bool isCardVariant(const char* shaderModString) {
+  return std::strncmp(shaderModString, kCardVariant, 2) == 0;
+}
+
+SceneDistanceField::SceneDistanceField(const char* variant) {
+  texture0View = nullptr;
+  texture1View = nullptr;
+  texture2View = nullptr;
+  thunderView = nullptr;
+  shaderModString = variant;
+}
+
+void SceneDistanceField::init() {
+  TextureCache* cache = TextureCache::instance();
+  texture0View = cache->get(kSkyTexture);
+  texture1View = cache->get(kCloudTexture);
+  texture2View = cache->get(kSurfaceTexture);
+  if (isCardVariant(shaderModString)) {
+    thunderView = cache->get(kThunderTexture);
+    for (std::size_t i = 0; i < kCardCount; ++i) {
+      cardViews[i] = cache->get(kFirstCardTexture + static_cast<int>(i));
+    }
+  }
+  Scene::init();
+}
+
+void SceneDistanceField::render(ConstantBuffer* cb) {
+  gpu::psSetShaderResource(immediateContext, 0, texture0View);
+  gpu::psSetShaderResource(immediateContext, 1, texture1View);
+  gpu::psSetShaderResource(immediateContext, 2, texture2View);
+  if (isCardVariant(shaderModString)) {
+    const CardFlash now = cardFlashAt(time);
+    cb->input_a = now.flash;
+    gpu::psSetShaderResource(immediateContext, 0, cardViews[now.card]);
+    gpu::psSetShaderResource(immediateContext, 3, thunderView);
+  }
+  gpu::psSetSampler(immediateContext, 0, linearSampler);
+  Scene::render(cb);
+}

@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "gfx/device.h"
 #include "host/window_procedure.h"
@@ -196,8 +197,11 @@ int escapeCount(float x0, float y0) {
 }
 
 TEST_F(FrameTest, FractalZoomFollowsItsFormulaAtTheSceneTime) {
-  Scene* fractal = timeline->scenes.at(1);
-  ASSERT_STREQ(fractal->shaderModString, "3");
+  Scene* fractal = nullptr;
+  for (std::uint32_t i = 0; i < timeline->sceneCount; ++i) {
+    if (std::string(timeline->scenes.at(i)->shaderModString) == "3") fractal = timeline->scenes.at(i);
+  }
+  ASSERT_NE(fractal, nullptr);
   const float savedTime = fractal->time;
   for (float t : {0.0f, 1.5f}) {
     fractal->time = t;

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "gfx/texture_images.h"
+#include "tests/tools/png_reader.h"
 #include "tools/capture/song_audio.h"
 
 namespace {
@@ -202,6 +204,41 @@ TEST_F(IntroCaptureTest, AShortVideoHasItsFramesAndTheSongOfTheSameRange) {
     worst = std::max(worst, static_cast<double>(std::fabs(decoded[i] - song[i])));
   }
   EXPECT_LT(worst, 1e-4);
+}
+
+TEST_F(IntroCaptureTest, TexturesAreTheShowsImagesNamedByIndex) {
+  const RunResult run = runCapture("--textures " + at("textures"));
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  std::vector<std::string> expected;
+  for (int index : kShowTextureOrder) expected.push_back(std::to_string(index) + ".png");
+  std::vector<std::string> written;
+  for (const auto& entry : fs::directory_iterator(folder / "textures")) {
+    written.push_back(entry.path().filename().string());
+  }
+  std::sort(expected.begin(), expected.end());
+  std::sort(written.begin(), written.end());
+  EXPECT_EQ(written, expected);
+
+  // A generated image and a card, late in the random sequence: texel for texel, alpha included.
+  for (int index : {32, 17}) {
+    SCOPED_TRACE(index);
+    const DecodedPng png =
+        decodePng((folder / "textures" / (std::to_string(index) + ".png")).string());
+    ASSERT_EQ(png.fault, "");
+    EXPECT_EQ(png.width, 2048u);
+    EXPECT_EQ(png.height, 2048u);
+    EXPECT_EQ(png.colourType, 6);
+    const std::vector<std::uint32_t> image = textureImage(index);
+    ASSERT_EQ(png.pixels.size(), image.size() * 4);
+    std::size_t mismatches = 0;
+    for (std::size_t i = 0; i < image.size(); ++i) {
+      const std::uint32_t texel =
+          std::uint32_t{png.pixels[4 * i]} | std::uint32_t{png.pixels[4 * i + 1]} << 8 |
+          std::uint32_t{png.pixels[4 * i + 2]} << 16 | std::uint32_t{png.pixels[4 * i + 3]} << 24;
+      mismatches += texel != image[i];
+    }
+    EXPECT_EQ(mismatches, 0u);
+  }
 }
 
 }  // namespace

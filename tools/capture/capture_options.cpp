@@ -287,7 +287,8 @@ std::string captureUsage(const char* programName) {
          std::to_string(kMaxCaptureSide) +
          "\n"
          "  --fps N        frames per second of show time (default 60)\n"
-         "  --textures DIR the generated textures as DIR/0.png, DIR/1.png, ... by texture index\n"
+         "  --textures DIR the seventeen generated textures, exactly as the show uploads them\n"
+         "                 (RGBA, 2048x2048), as DIR/<texture index>.png: 1.png, 2.png, ...\n"
          "  --wav OUT.wav  the whole song as a 32-bit float stereo WAV file\n"
          "  --help         this text\n"
          "\n"

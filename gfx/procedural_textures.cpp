@@ -6,9 +6,14 @@
 #include "gfx/procedural_textures.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <iterator>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -51,6 +56,113 @@ constexpr std::uint32_t treeWord(std::uint32_t hits) {
   const std::uint32_t colour = (m * 258u * 258u) / 2u & 0x00FFFFFFu;
   return colour | (hits > 0 ? 0xFF000000u : 0u);
 }
+
+constexpr int kTreeLanes = FractalTreeSegments::kLanes;
+
+#if defined(__SSE2__)
+
+// Two lanes of the path in one vector (x0, y0, x1, y1) step together: with s the vector with x
+// and y swapped, the new point is (p·s + q·v) + e, where p, q and e hold (b, c), (a, d) and
+// (e, f) of each lane's map: x' = (b·y + a·x) + e and y' = (c·x + d·y) + f, the same float
+// operations as one lane at a time.
+struct alignas(16) MapPair {
+  float p[4];
+  float q[4];
+  float e[4];
+};
+constexpr int kMapPairs = kTreeMapCount * kTreeMapCount;
+
+const MapPair* mapPairs() {
+  static const auto table = [] {
+    std::array<MapPair, kMapPairs> made{};
+    for (int first = 0; first < kTreeMapCount; ++first) {
+      for (int second = 0; second < kTreeMapCount; ++second) {
+        MapPair& pair = made[static_cast<std::size_t>(first * kTreeMapCount + second)];
+        const AffineMap& m0 = kTreeMaps[first];
+        const AffineMap& m1 = kTreeMaps[second];
+        pair = {{m0.b, m0.c, m1.b, m1.c}, {m0.a, m0.d, m1.a, m1.d}, {m0.e, m0.f, m1.e, m1.f}};
+      }
+    }
+    return made;
+  }();
+  return table.data();
+}
+
+inline __m128 stepPair(__m128 v, const MapPair& pair) {
+  const __m128 swapped = _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 3, 0, 1));
+  const __m128 sum = _mm_add_ps(_mm_mul_ps(_mm_load_ps(pair.p), swapped),
+                                _mm_mul_ps(_mm_load_ps(pair.q), v));
+  return _mm_add_ps(sum, _mm_load_ps(pair.e));
+}
+
+// Walks every lane `steps` points on and writes each point's texel index.
+void walkTreeBlock(TextureRandom* random, float* x, float* y, int steps, int* texels) {
+  static_assert(kTreeLanes == 4, "two vectors of two lanes");
+  const MapPair* pairs = mapPairs();
+  __m128 v0 = _mm_setr_ps(x[0], y[0], x[1], y[1]);
+  __m128 v1 = _mm_setr_ps(x[2], y[2], x[3], y[3]);
+  alignas(16) float points[2 * kTreeBlock][4];
+  for (int step = 0; step < steps; ++step) {
+    const int k0 = random[0].draw() % kTreeMapCount;
+    const int k1 = random[1].draw() % kTreeMapCount;
+    const int k2 = random[2].draw() % kTreeMapCount;
+    const int k3 = random[3].draw() % kTreeMapCount;
+    v0 = stepPair(v0, pairs[k0 * kTreeMapCount + k1]);
+    v1 = stepPair(v1, pairs[k2 * kTreeMapCount + k3]);
+    _mm_store_ps(points[2 * step], v0);
+    _mm_store_ps(points[2 * step + 1], v1);
+  }
+  alignas(16) float last[8];
+  _mm_store_ps(last, v0);
+  _mm_store_ps(last + 4, v1);
+  for (int lane = 0; lane < kTreeLanes; ++lane) {
+    x[lane] = last[2 * lane];
+    y[lane] = last[2 * lane + 1];
+  }
+
+  // column = trunc(((x − 0.5) × 0.85 + 0.5) × 2048), t = trunc((0.35 − (y − 0.5) × 0.85) × −2048)
+  // and the index column − t × 2048, for two points per vector.
+  const __m128 half = _mm_set1_ps(0.5f);
+  const __m128 scale = _mm_set1_ps(0.85f);
+  const __m128 top = _mm_set1_ps(0.35f);
+  const __m128 size = _mm_setr_ps(2048.0f, 2048.0f, -2048.0f, -2048.0f);
+  for (int k = 0; k < 2 * steps; ++k) {
+    const __m128 w = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(points[k]), half), scale);
+    const __m128 across = _mm_add_ps(w, half);   // x lanes used
+    const __m128 down = _mm_sub_ps(top, w);      // y lanes used
+    const __m128 both = _mm_shuffle_ps(across, down, _MM_SHUFFLE(3, 1, 2, 0));
+    const __m128i whole = _mm_cvttps_epi32(_mm_mul_ps(both, size));  // column0, column1, t0, t1
+    const __m128i rows = _mm_slli_epi32(_mm_shuffle_epi32(whole, _MM_SHUFFLE(3, 2, 3, 2)), 11);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(texels + 2 * k), _mm_sub_epi32(whole, rows));
+  }
+}
+
+#else
+
+void walkTreeBlock(TextureRandom* random, float* x, float* y, int steps, int* texels) {
+  float xs[kTreeLanes][kTreeBlock];
+  float ys[kTreeLanes][kTreeBlock];
+  for (int step = 0; step < steps; ++step) {
+    for (int lane = 0; lane < kTreeLanes; ++lane) {
+      const AffineMap& map = kTreeMaps[random[lane].draw() % kTreeMapCount];
+      const float nx = (map.b * y[lane] + map.a * x[lane]) + map.e;
+      const float ny = (map.d * y[lane] + map.c * x[lane]) + map.f;
+      x[lane] = nx;
+      y[lane] = ny;
+      xs[lane][step] = nx;
+      ys[lane][step] = ny;
+    }
+  }
+  for (int lane = 0; lane < kTreeLanes; ++lane) {
+    for (int step = 0; step < steps; ++step) {
+      const int column = static_cast<int>(((xs[lane][step] - 0.5f) * 0.85f + 0.5f) * 2048.0f);
+      const int t = static_cast<int>((0.35f - (ys[lane][step] - 0.5f) * 0.85f) * -2048.0f);
+      *texels++ = column - t * kSide;
+    }
+  }
+}
+
+#endif
 
 // --- Value noise -------------------------------------------------------------------------------
 
@@ -228,34 +340,15 @@ void FractalTreeSegments::walk(std::uint8_t* counts, int first) {
     segment.start = {x[lane], y[lane]};
   }
 
-  // Each lane is one long chain of dependent float operations and the texel of a point is no
+  // Each lane is one long chain of dependent float operations, and the texel of a point is no
   // part of it: walk a block of every lane first (the lanes' chains overlap), then count the
   // block's texels with the counters fetched ahead.
-  float xs[kLanes][kTreeBlock];
-  float ys[kLanes][kTreeBlock];
   int texels[kLanes * kTreeBlock];
   for (std::uint64_t done = 0; done < segmentLength_;) {
     const int block = static_cast<int>(std::min<std::uint64_t>(kTreeBlock, segmentLength_ - done));
-    for (int step = 0; step < block; ++step) {
-      for (int lane = 0; lane < kLanes; ++lane) {
-        const AffineMap& map = kTreeMaps[random[lane].draw() % kTreeMapCount];
-        const float nx = (map.b * y[lane] + map.a * x[lane]) + map.e;
-        const float ny = (map.d * y[lane] + map.c * x[lane]) + map.f;
-        x[lane] = nx;
-        y[lane] = ny;
-        xs[lane][step] = nx;
-        ys[lane][step] = ny;
-      }
-    }
+    walkTreeBlock(random, x, y, block, texels);
     done += static_cast<std::uint64_t>(block);
-    int points = 0;
-    for (int lane = 0; lane < kLanes; ++lane) {
-      for (int step = 0; step < block; ++step) {
-        const int column = static_cast<int>(((xs[lane][step] - 0.5f) * 0.85f + 0.5f) * 2048.0f);
-        const int t = static_cast<int>((0.35f - (ys[lane][step] - 0.5f) * 0.85f) * -2048.0f);
-        texels[points++] = column - t * kSide;
-      }
-    }
+    const int points = block * kLanes;
     for (int k = 0; k < points; ++k) {
       if (k + kTreePrefetchDistance < points) {
         prefetch(counts + (static_cast<unsigned>(texels[k + kTreePrefetchDistance]) &
@@ -320,8 +413,10 @@ void generateValueNoise(std::uint32_t* image, TextureRandom& random) {
   // The sums start from the top byte of the first fill; the image itself is written at the end.
   std::vector<std::uint8_t> sum(kImageTexels, static_cast<std::uint8_t>(kNoiseFill >> 24));
   std::vector<std::uint8_t> grid;  // by row cell: grid[gy·s + gx], for the rows' sake
-  std::vector<float> fxTable;
-  std::vector<double> oneMinusFxTable;
+  std::vector<float> fxTable;          // the fraction across a cell, fx and fy alike
+  std::vector<double> oneMinusFxTable;  // 1 − fx in float, widened
+  std::vector<double> upper(kSide);
+  std::vector<double> lower(kSide);
   std::vector<int> rowAdd(kSide);
   for (int octave = 1; octave <= kNoiseOctaves; ++octave) {
     const int cells = 1 << (octave + 3);
@@ -347,32 +442,37 @@ void generateValueNoise(std::uint32_t* image, TextureRandom& random) {
       fxTable[k] = static_cast<float>(k) * inv;
       oneMinusFxTable[k] = 1.0f - fxTable[k];
     }
-    for (int y = 0; y < kSide; ++y) {
-      const int gy = y / edge;
+    // Blending across a cell does not depend on the row: do it once per band of cell rows for
+    // the band's top and bottom cell values, then blend down each row of the band.
+    for (int gy = 0; gy < cells; ++gy) {
       const std::uint8_t* top = grid.data() + static_cast<std::size_t>(gy) * cells;
       const std::uint8_t* bottom = grid.data() + static_cast<std::size_t>((gy + 1) % cells) * cells;
-      const float fy = static_cast<float>(y - gy * edge) * inv;
-      const double fyWide = fy;
-      const double oneMinusFy = 1.0f - fy;
       for (int gx = 0; gx < cells; ++gx) {
         const int px = (gx + 1) % cells;
         const float pTop = top[px];
         const float pBottom = bottom[px];
         const double qTop = top[gx];
         const double qBottom = bottom[gx];
-        int* cellAdd = rowAdd.data() + gx * edge;
+        double* cellUpper = upper.data() + gx * edge;
+        double* cellLower = lower.data() + gx * edge;
         for (int k = 0; k < edge; ++k) {
           const float fx = fxTable[k];
           const double oneMinusFx = oneMinusFxTable[k];
-          const double upper = static_cast<double>(pTop * fx) + qTop * oneMinusFx;
-          const double lower = static_cast<double>(pBottom * fx) + qBottom * oneMinusFx;
-          cellAdd[k] = static_cast<int>(upper * oneMinusFy + lower * fyWide);
+          cellUpper[k] = static_cast<double>(pTop * fx) + qTop * oneMinusFx;
+          cellLower[k] = static_cast<double>(pBottom * fx) + qBottom * oneMinusFx;
         }
       }
-      // truncate(truncate(v) × 0.5^octave) is a shift of the whole part.
-      std::uint8_t* row = sum.data() + static_cast<std::size_t>(y) * kSide;
-      for (int x = 0; x < kSide; ++x)
-        row[x] = static_cast<std::uint8_t>(row[x] + (rowAdd[x] >> octave));
+      for (int k = 0; k < edge; ++k) {
+        const int y = gy * edge + k;
+        const double fy = fxTable[k];
+        const double oneMinusFy = oneMinusFxTable[k];
+        for (int x = 0; x < kSide; ++x)
+          rowAdd[x] = static_cast<int>(upper[x] * oneMinusFy + lower[x] * fy);
+        // truncate(truncate(v) × 0.5^octave) is a shift of the whole part.
+        std::uint8_t* row = sum.data() + static_cast<std::size_t>(y) * kSide;
+        for (int x = 0; x < kSide; ++x)
+          row[x] = static_cast<std::uint8_t>(row[x] + (rowAdd[x] >> octave));
+      }
     }
   }
   for (std::size_t i = 0; i < kImageTexels; ++i) image[i] = sum[i] * 0x01010101u;
@@ -385,6 +485,13 @@ void stampBlob(std::uint32_t* image, float cx, float cy, int strength) {
 }
 
 void generateBlobs(std::uint32_t* image, TextureRandom& random) {
+  generateBlobs(image, random, [image](int row, int column) {
+    return static_cast<unsigned>(image[static_cast<std::size_t>(row) * kSide + column] & 0xFF);
+  });
+}
+
+void generateBlobs(std::uint32_t* image, TextureRandom& random,
+                   const std::function<unsigned(int row, int column)>& level) {
   struct Stamp {
     int column, row, strength;
   };
@@ -401,9 +508,7 @@ void generateBlobs(std::uint32_t* image, TextureRandom& random) {
     Stamp& stamp = stamps[k];
     stamp.column = random.draw() % kSide;
     stamp.row = random.draw() % kSide;
-    stamp.strength =
-        static_cast<int>((image[static_cast<std::size_t>(stamp.row) * kSide + stamp.column] >> 1) &
-                         0x7F);
+    stamp.strength = static_cast<int>((level(stamp.row, stamp.column) >> 1) & 0x7F);
   }
   // Every addend is at least 0, so saturating sums do not depend on the order of the stamps:
   // stamp them row by row, which keeps the rows they touch in the cache. A stamp of strength 0
@@ -427,11 +532,48 @@ void generateMandelbrotRows(std::uint32_t* image, int firstRow, int endRow) {
     const double ci = static_cast<double>(y - kMandelbrotCentre) * kMandelbrotStep +
                       kMandelbrotImaginaryOffset;
     std::uint32_t* row = image + static_cast<std::size_t>(y) * kSide;
-    for (int x = 0; x < kSide; ++x) {
-      const double cr =
-          static_cast<double>(x - kMandelbrotCentre) * kMandelbrotStep + kMandelbrotRealOffset;
-      row[x] = static_cast<std::uint32_t>(mandelbrotEscapeCount(cr, ci)) * 0x01010101u;
+    double cr[kSide];
+    for (int x = 0; x < kSide; ++x)
+      cr[x] = static_cast<double>(x - kMandelbrotCentre) * kMandelbrotStep + kMandelbrotRealOffset;
+#if defined(__SSE2__)
+    // Four points at a time in two vectors of two, each lane counting while it stays inside;
+    // the operations per lane are the scalar ones.
+    const __m128d sign = _mm_set1_pd(-0.0);
+    const __m128d bound = _mm_set1_pd(kMandelbrotBound);
+    const __m128d two = _mm_set1_pd(2.0);
+    const __m128d one = _mm_set1_pd(1.0);
+    const __m128d imaginary = _mm_set1_pd(ci);
+    for (int x = 0; x < kSide; x += 4) {
+      const __m128d real0 = _mm_loadu_pd(cr + x);
+      const __m128d real1 = _mm_loadu_pd(cr + x + 2);
+      __m128d zr0 = real0, zi0 = imaginary, zr1 = real1, zi1 = imaginary;
+      __m128d inside0 = _mm_cmpeq_pd(real0, real0), inside1 = inside0;  // all ones
+      __m128d n0 = _mm_setzero_pd(), n1 = n0;
+      for (int step = 0; step < kMandelbrotMaxCount; ++step) {
+        const __m128d nr0 = _mm_add_pd(_mm_sub_pd(_mm_mul_pd(zr0, zr0), _mm_mul_pd(zi0, zi0)), real0);
+        const __m128d nr1 = _mm_add_pd(_mm_sub_pd(_mm_mul_pd(zr1, zr1), _mm_mul_pd(zi1, zi1)), real1);
+        zi0 = _mm_add_pd(_mm_mul_pd(_mm_mul_pd(two, zr0), zi0), imaginary);
+        zi1 = _mm_add_pd(_mm_mul_pd(_mm_mul_pd(two, zr1), zi1), imaginary);
+        zr0 = nr0;
+        zr1 = nr1;
+        const __m128d size0 = _mm_add_pd(_mm_andnot_pd(sign, zr0), _mm_andnot_pd(sign, zi0));
+        const __m128d size1 = _mm_add_pd(_mm_andnot_pd(sign, zr1), _mm_andnot_pd(sign, zi1));
+        inside0 = _mm_andnot_pd(_mm_cmpgt_pd(size0, bound), inside0);
+        inside1 = _mm_andnot_pd(_mm_cmpgt_pd(size1, bound), inside1);
+        n0 = _mm_add_pd(n0, _mm_and_pd(inside0, one));
+        n1 = _mm_add_pd(n1, _mm_and_pd(inside1, one));
+        if (_mm_movemask_pd(_mm_or_pd(inside0, inside1)) == 0) break;
+      }
+      alignas(16) double counts[4];
+      _mm_store_pd(counts, n0);
+      _mm_store_pd(counts + 2, n1);
+      for (int lane = 0; lane < 4; ++lane)
+        row[x + lane] = static_cast<std::uint32_t>(counts[lane]) * 0x01010101u;
     }
+#else
+    for (int x = 0; x < kSide; ++x)
+      row[x] = static_cast<std::uint32_t>(mandelbrotEscapeCount(cr[x], ci)) * 0x01010101u;
+#endif
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // Texture side in texels and texels per image.
@@ -59,6 +60,10 @@ void generateValueNoise(std::uint32_t* image, TextureRandom& random);
 // Index 3 and the cards: replaces the image by 40,960 soft discs, the last 24,576 of them as
 // strong as half the lowest byte of the old image under their centre. Grey in all four channels.
 void generateBlobs(std::uint32_t* image, TextureRandom& random);
+// The same over a picture given texel by texel instead of by the image: level(row, column) is
+// the lowest byte of the old texel there. The image's content is not read, only replaced.
+void generateBlobs(std::uint32_t* image, TextureRandom& random,
+                   const std::function<unsigned(int row, int column)>& level);
 
 // Adds one soft disc of radius √32 centred at (column cx, row cy), full strength at the centre,
 // to every texel it reaches inside the image; texels saturate at 255.
@@ -76,16 +81,16 @@ int mandelbrotEscapeCount(double cr, double ci);
 // Mandelbrot rows [firstRow, endRow) only; rows are independent of each other.
 void generateMandelbrotRows(std::uint32_t* image, int firstRow, int endRow);
 
-// The tree's iteration split into equal segments that are walked at the same time: two at once
-// in one thread (their float chains overlap in the processor) and several such jobs on different
-// threads. Each job counts its hits (saturating at 255) into bytes of its own; saturating counts
+// The tree's iteration split into equal segments that are walked at the same time: four at once
+// in one thread (two to a vector register, and the two vectors' float chains overlap in the
+// processor) and several such jobs on different threads. Each job counts its hits (saturating at 255) into bytes of its own; saturating counts
 // add up exactly. A segment cannot know where the one before it ends, so it starts a little
 // earlier from a guess; the maps contract, so in float arithmetic the guess falls onto the true
 // path within a few dozen steps. combine() checks every seam; should a guess ever have missed,
 // it walks the whole path again in one piece, so the result is always exact.
 class FractalTreeSegments {
  public:
-  static constexpr int kLanes = 2;  // segments walked together by one job
+  static constexpr int kLanes = 4;  // segments walked together by one job
 
   // random: the sequence at the start of the tree; jobs: a power of two up to 64; warmUp:
   // uncounted steps a segment walks from its guess before its first counted step.

@@ -1,7 +1,8 @@
 // Card texts and their layout. The glyphs come from the platform's text rasteriser (the embedded
 // sans-serif font with a 400-pixel character cell); the layout is done here as the window
 // system's centred multi-line text drawing does it: a line's width is its pen advance, centred
-// with integer halving, lines stacked by the cell height plus the external leading.
+// with integer halving, lines stacked by the cell height plus the external leading, nothing drawn
+// above the layout rectangle's top.
 #include "gfx/text_cards.h"
 
 #include <algorithm>
@@ -9,45 +10,27 @@
 #include <string>
 
 #include "gfx/procedural_textures.h"
-#include "platform/text.h"
 
 namespace {
 
 constexpr const char* kCardTexts[] = {
-    "Vantor\nIntro\nV",                // 5
-    "BRYNFALL\n2013",                  // 6
-    "CODE BY:\nVANTOR\nORLESK",        // 7
-    "MUSIC BY:\nTAMBRIN",              // 8
-    "DESIGN BY:\nVANTOR O.",           // 9
-    "GRAPHICS BY:\nPELDOR",            // 10
-    "GRAPHICS 2 BY:\nVANTOR O.",       // 11
-    "\nMUZY:",                         // 12
-    "\nILVA",                          // 13
-    "\nMIRSANA",                       // 14
-    "EVERYONE AT\nBRYNFALL 2013",      // 15
-    "THANK YOU\nFOR WATCHING",         // 16
-    "\nTHE END",                       // 17
+    "Vantor\nIntro\nV",           // 5
+    "BRYNFALL\n2013",             // 6
+    "CODE BY:\nVANTOR\nORLESK",   // 7
+    "MUSIC BY:\nTAMBRIN",         // 8
+    "DESIGN BY:\nVANTOR O.",      // 9
+    "GRAPHICS BY:\nPELDOR",       // 10
+    "GRAPHICS 2 BY:\nVANTOR O.",  // 11
+    "\nMUZY:",                    // 12
+    "\nILVA",                     // 13
+    "\nMIRSANA",                  // 14
+    "EVERYONE AT\nBRYNFALL 2013", // 15
+    "THANK YOU\nFOR WATCHING",    // 16
+    "\nTHE END",                  // 17
 };
 static_assert(std::size(kCardTexts) == kLastCardIndex - kFirstCardIndex + 1);
 
-constexpr std::uint32_t kGreyLevels = 0x00010101;  // one coverage step in blue, green and red
-
-// Copies one rendered line into the image with its cell's top-left at (left, top), clipped to
-// the rows from kCardTop down and to the image's columns.
-void placeLine(std::uint32_t* image, const platform::TextBitmap& line, int left, int top) {
-  for (int row = 0; row < line.height; ++row) {
-    const int y = top + row;
-    if (y < kCardTop || y >= kImageSide) continue;
-    const std::uint8_t* coverage = line.coverage.data() + static_cast<std::size_t>(row) * line.width;
-    std::uint32_t* target = image + static_cast<std::size_t>(y) * kImageSide;
-    const int first = std::max(0, -left);
-    const int end = std::min(line.width, kImageSide - left);
-    for (int column = first; column < end; ++column) {
-      const std::uint32_t ink = coverage[column];
-      if (ink != 0) target[left + column] = std::max(target[left + column], ink * kGreyLevels);
-    }
-  }
-}
+constexpr std::uint32_t kGreyStep = 0x00010101;  // one level in blue, green and red
 
 }  // namespace
 
@@ -56,23 +39,53 @@ const char* cardText(int index) {
   return kCardTexts[index - kFirstCardIndex];
 }
 
-void drawCardText(std::uint32_t* image, const char* text) {
-  fillScratch(image, 0);
+CardLayout::CardLayout(const char* text) {
   if (text == nullptr) return;
   const platform::FontMetrics metrics = platform::fontMetrics(kCardCellHeight);
   const int lineHeight = metrics.cellHeight + metrics.lineGap;
-  int top = kCardTop;
   const std::string all(text);
+  int top = kCardTop;
   std::size_t begin = 0;
-  for (;;) {
+  while (top < kImageSide) {
     const std::size_t end = std::min(all.find('\n', begin), all.size());
-    const std::string line = all.substr(begin, end - begin);
-    if (!line.empty()) {
-      const platform::TextBitmap bitmap = platform::renderTextLine(line.c_str(), kCardCellHeight);
-      placeLine(image, bitmap, (kImageSide - bitmap.advance) / 2, top);
+    if (end > begin) {
+      Line line;
+      line.bitmap = platform::renderTextLine(all.substr(begin, end - begin).c_str(), kCardCellHeight);
+      line.left = (kImageSide - line.bitmap.advance) / 2;
+      line.top = top;
+      lines_.push_back(std::move(line));
     }
-    if (end == all.size() || top >= kImageSide) break;
+    if (end == all.size()) break;
     top += lineHeight;
     begin = end + 1;
   }
 }
+
+unsigned CardLayout::levelAt(int row, int column) const {
+  if (row < kCardTop || row >= kImageSide || column < 0 || column >= kImageSide) return 0;
+  for (const Line& line : lines_) {
+    const int y = row - line.top;
+    const int x = column - line.left;
+    if (y < 0 || y >= line.bitmap.height || x < 0 || x >= line.bitmap.width) continue;
+    return line.bitmap.coverage[static_cast<std::size_t>(y) * line.bitmap.width + x];
+  }
+  return 0;
+}
+
+void CardLayout::draw(std::uint32_t* image) const {
+  fillScratch(image, 0);
+  for (const Line& line : lines_) {
+    const platform::TextBitmap& bitmap = line.bitmap;
+    const int firstColumn = std::max(0, -line.left);
+    const int endColumn = std::min(bitmap.width, kImageSide - line.left);
+    for (int y = 0; y < bitmap.height; ++y) {
+      const int row = line.top + y;
+      if (row < kCardTop || row >= kImageSide) continue;
+      const std::uint8_t* coverage = bitmap.coverage.data() + static_cast<std::size_t>(y) * bitmap.width;
+      std::uint32_t* target = image + static_cast<std::size_t>(row) * kImageSide + line.left;
+      for (int x = firstColumn; x < endColumn; ++x) target[x] = coverage[x] * kGreyStep;
+    }
+  }
+}
+
+void drawCardText(std::uint32_t* image, const char* text) { CardLayout(text).draw(image); }

@@ -122,4 +122,19 @@ TEST(CardLayout, WhiteOnBlackInBlueGreenRedFromTheLowestByteUp) {
   EXPECT_EQ(image[0], 0u) << "the whole image is cleared first";
 }
 
+TEST(CardLayout, TheBlobPassLooksUpWhatTheDrawnPictureHolds) {
+  // The cards' blob pass reads levels from the laid-out lines instead of a drawn picture; both
+  // must agree at every texel: three lines, a leading line break, wide lines cut at the sides.
+  for (int index : {5, 11, 15, 16, 17}) {
+    const std::vector<std::uint32_t> image = drawnCard(index);
+    const CardLayout layout(cardText(index));
+    std::size_t differing = 0;
+    for (int row = 0; row < kSide; ++row)
+      for (int column = 0; column < kSide; ++column)
+        if (layout.levelAt(row, column) != (image[static_cast<std::size_t>(row) * kSide + column] & 0xFF))
+          ++differing;
+    EXPECT_EQ(differing, 0u) << "card " << index;
+  }
+}
+
 }  // namespace

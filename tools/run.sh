@@ -8,9 +8,9 @@ bash tools/build.sh
 if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} ]]; then
   # Small enough to finish within a few minutes on two cores without a GPU.
   echo "run: there is no display here (DISPLAY and WAYLAND_DISPLAY are unset), so the show" \
-       "cannot open its window; rendering a preview video of its first 25 seconds instead" \
+       "cannot open its window; rendering a preview video of its first 30 seconds instead" \
        "(320x240, 30 fps, with the song)." >&2
-  ./build/intro_capture --from 0 --to 25 --size 320x240 --fps 30 build/preview.mp4
+  ./build/intro_capture --from 0 --to 30 --size 320x240 --fps 30 build/preview.mp4
   echo "run: the preview is in $(pwd)/build/preview.mp4"
   exit 0
 fi

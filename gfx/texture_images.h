@@ -36,8 +36,9 @@ TextureRandom textureRandomAt(int index);
 void makeTextureImage(int index, std::uint32_t* image, TextureRandom random);
 
 // The exact 2048 x 2048 image that the show uploads for a texture index (texel (row r, column c)
-// at r * 2048 + c, lowest byte red), made on the CPU with up to two threads. For tools that draw
-// the show without a GPU. Takes a few hundred milliseconds for index 1, less for the others.
+// at r * 2048 + c, lowest byte red), made on the CPU with up to two threads, whatever else has or
+// has not been made before. For tools that draw the show without a GPU. Index 1 takes about a
+// tenth of a second, the others a few hundredths.
 std::vector<std::uint32_t> textureImage(int index);
 
 // Makes a set of images on worker threads, in the order given. Each image is split into jobs

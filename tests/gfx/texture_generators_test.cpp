@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
 #include "gfx/procedural_textures.h"
@@ -211,6 +212,8 @@ struct ImageCase {
   // the cards, whose letters depend on the font rasteriser's version.
   std::uint64_t checksum;
 };
+
+void PrintTo(const ImageCase& c, std::ostream* out) { *out << "index " << c.index; }
 
 class WholeImage : public ::testing::TestWithParam<ImageCase> {};
 

@@ -7,7 +7,8 @@ program=${1:?path to intro_capture}
 command -v ffprobe >/dev/null || { echo "SKIP: ffprobe is not installed"; exit 77; }
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-export SDL_AUDIODRIVER=dummy
+# Headless: a hidden window on a shared X display would carry the show's title.
+unset DISPLAY WAYLAND_DISPLAY
 
 # Starts a capture, waits until it draws frames, lets it run a moment, interrupts it.
 interrupt_capture() {

@@ -41,11 +41,12 @@ RunResult runCommand(const std::string& command) {
   return result;
 }
 
-// headless: as on a machine without any display, whatever this one has.
-RunResult runCapture(const std::string& arguments, bool headless = false) {
+// Always as on a machine without any display: a hidden window on a shared X display would carry
+// the show's title, which other tests look for (tests/tools/capture_with_display.sh covers
+// capturing beside a display).
+RunResult runCapture(const std::string& arguments) {
   const std::string program = std::string(INTRO_BUILD_DIR) + "/intro_capture";
-  return runCommand((headless ? "env -u DISPLAY -u WAYLAND_DISPLAY " : "") + program + " " +
-                    arguments);
+  return runCommand("env -u DISPLAY -u WAYLAND_DISPLAY " + program + " " + arguments);
 }
 
 std::string readBytes(const fs::path& path) {
@@ -129,18 +130,17 @@ TEST_F(IntroCaptureTest, BadCommandLinesExitWithCode2AndAMessage) {
 
 TEST_F(IntroCaptureTest, AFrameComesOutTheSameHoweverItIsReached) {
   // Frame 15 at 10 fps, after the first scene boundary: alone (the frames before it stepped
-  // without drawing), again without any display, and within a range where every frame is drawn.
+  // without drawing), twice, and within a range where every frame is drawn.
   const RunResult alone = runCapture("--frame 1.5 --fps 10 --size 64x48 " + at("alone.png"));
   ASSERT_EQ(alone.exitCode, 0) << alone.output;
-  const RunResult headless =
-      runCapture("--frame 1.5 --fps 10 --size 64x48 " + at("headless.png"), true);
-  ASSERT_EQ(headless.exitCode, 0) << headless.output;
+  const RunResult again = runCapture("--frame 1.5 --fps 10 --size 64x48 " + at("again.png"));
+  ASSERT_EQ(again.exitCode, 0) << again.output;
   const RunResult range = runCapture("--from 0 --to 1.6 --fps 10 --size 64x48 " + at("frames"));
   ASSERT_EQ(range.exitCode, 0) << range.output;
 
   const std::string picture = readBytes(folder / "alone.png");
   ASSERT_FALSE(picture.empty());
-  EXPECT_EQ(readBytes(folder / "headless.png"), picture);
+  EXPECT_EQ(readBytes(folder / "again.png"), picture);
   EXPECT_EQ(readBytes(folder / "frames" / "000015.png"), picture);
   EXPECT_NE(readBytes(folder / "frames" / "000014.png"), picture);
   EXPECT_EQ(std::distance(fs::directory_iterator(folder / "frames"), fs::directory_iterator()), 16);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 #include "scene/scene.h"
 #include "scene/scene_timeline.h"
@@ -21,6 +22,10 @@ class ShowCaptureTest : public ::testing::Test {
   void SetUp() override {
     static bool started = false;
     if (!started) {
+      // Headless whatever this machine has: a hidden window on a shared X display would carry
+      // the show's title, which other tests look for.
+      unsetenv("DISPLAY");
+      unsetenv("WAYLAND_DISPLAY");
       ASSERT_EQ(startCaptureShow("test_tools", {kWidth, kHeight, kFps}), 0);
       started = true;
     }

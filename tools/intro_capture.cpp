@@ -2,6 +2,7 @@
 // The show comes up through its own start-up in a hidden (or headless) window and runs frame by
 // frame on a fixed clock of 1/fps seconds per frame; the song comes from the show's own
 // synthesizer. `intro_capture --help` lists what it can do.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -55,7 +56,9 @@ std::string frameFileName(const std::string& folder, std::int64_t frame) {
 }
 
 ProgressBar* songProgress = nullptr;
+std::int64_t songFramesDone = 0;
 bool showSongProgress(std::int64_t done, std::int64_t) {
+  songFramesDone = done;
   if (songProgress != nullptr) songProgress->update(done);
   return !interruptRequested();
 }
@@ -67,9 +70,10 @@ std::vector<float> renderSongWithProgress(std::int64_t first, std::int64_t end) 
   const std::int64_t rendered = std::min<std::int64_t>(end, synth::kSongFrames);
   ProgressBar bar(rendered, "samples");
   songProgress = &bar;
+  songFramesDone = 0;
   std::vector<float> samples = renderSongSamples(first, end, showSongProgress);
   songProgress = nullptr;
-  bar.finish(rendered);
+  bar.finish(songFramesDone);
   return samples;
 }
 
@@ -189,6 +193,11 @@ int captureRange(const CaptureOptions& options) {
     bar.update(done);
   }
   bar.finish(done);
+  if (done == 0) {
+    // Nothing to keep: the encoder's destructor ends ffmpeg and removes its partial file.
+    std::fprintf(stderr, "Stopped by an interrupt before the first frame; nothing written\n");
+    return kInterruptedExitCode;
+  }
 
   if (video) {
     std::fprintf(stderr, "Finishing %s\n", options.output.c_str());

@@ -93,10 +93,8 @@ void TextureWorkshop::addProduct(int index) {
   products_.emplace_back();
   Product& product = products_.back();
   product.index = index;
-  product.image.reset(new std::uint32_t[kImageTexels]);
-  std::uint32_t* image = product.image.get();
   const TextureRandom random = textureRandomAt(index);
-  auto addJob = [&](std::function<void()> work) {
+  auto addJob = [&](std::function<void(std::uint32_t*)> work) {
     jobs_.push_back({at, std::move(work)});
     ++product.jobsLeft;
   };
@@ -104,26 +102,34 @@ void TextureWorkshop::addProduct(int index) {
   if (index == kFractalTreeIndex) {
     auto segments = std::make_shared<FractalTreeSegments>(random, kTreeJobs);
     for (int job = 0; job < segments->jobCount(); ++job)
-      addJob([segments, job] { segments->run(job); });
-    product.finish = [segments, image] { segments->combine(image); };
+      addJob([segments, job](std::uint32_t*) { segments->run(job); });
+    product.finish = [segments](std::uint32_t* image) { segments->combine(image); };
   } else if (index == kMandelbrotIndex) {
     for (int band = 0; band < kMandelbrotBands; ++band) {
-      addJob([image, band] {
+      addJob([band](std::uint32_t* image) {
         generateMandelbrotRows(image, kImageSide * band / kMandelbrotBands,
                                kImageSide * (band + 1) / kMandelbrotBands);
       });
     }
   } else {
-    addJob([index, image, random] { makeTextureImage(index, image, random); });
+    addJob([index, random](std::uint32_t* image) { makeTextureImage(index, image, random); });
   }
 }
 
 void TextureWorkshop::runJob(std::size_t at) {
   const Job& job = jobs_[at];
   Product& product = products_[job.product];
+  std::uint32_t* image = nullptr;
+  {
+    // Images are allocated when their work starts, so that memory the taker has freed by then
+    // is used again rather than fresh pages.
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!product.image) product.image.reset(new std::uint32_t[kImageTexels]);
+    image = product.image.get();
+  }
 
   auto start = std::chrono::steady_clock::now();
-  job.work();
+  job.work(image);
   double seconds = secondsSince(start);
   std::unique_lock<std::mutex> lock(mutex_);
   product.seconds += seconds;
@@ -131,7 +137,7 @@ void TextureWorkshop::runJob(std::size_t at) {
   if (product.finish) {
     lock.unlock();
     start = std::chrono::steady_clock::now();
-    product.finish();
+    product.finish(image);
     seconds = secondsSince(start);
     lock.lock();
     product.seconds += seconds;

@@ -71,11 +71,11 @@ class TextureWorkshop {
     int jobsLeft = 0;
     bool taken = false;
     double seconds = 0.0;
-    std::function<void()> finish;  // run by the thread that completes the last job
+    std::function<void(std::uint32_t*)> finish;  // run by the thread that completes the last job
   };
   struct Job {
     std::size_t product = 0;
-    std::function<void()> work;
+    std::function<void(std::uint32_t* image)> work;
   };
 
   void addProduct(int index);

@@ -40,7 +40,7 @@ constexpr int kTreeMapCount = static_cast<int>(std::size(kTreeMaps));
 constexpr std::uint64_t kTreeWarmUp = 4096;
 constexpr int kMaxTreeJobs = 64;
 constexpr int kTreeBlock = 1024;            // path points walked before their texels are counted
-constexpr int kTreePrefetchDistance = 16;  // counters fetched this many points ahead
+constexpr int kTreePrefetchDistance = 8;   // counters fetched this many points ahead
 
 // A hint to fetch a cache line that is about to be used; it never changes a result.
 inline void prefetch(const void* address) {
@@ -59,6 +59,8 @@ constexpr std::uint32_t treeWord(std::uint32_t hits) {
 }
 
 constexpr int kTreeLanes = FractalTreeSegments::kLanes;
+static_assert(std::has_single_bit(static_cast<unsigned>(kTreeLanes)),
+              "equal segments: the tree's 2^26 steps split by a power of two");
 
 #if defined(__SSE2__)
 
@@ -98,27 +100,27 @@ inline __m128 stepPair(__m128 v, const MapPair& pair) {
 
 // Walks every lane `steps` points on and writes each point's texel index.
 void walkTreeBlock(TextureRandom* random, float* x, float* y, int steps, int* texels) {
-  static_assert(kTreeLanes == 4, "two vectors of two lanes");
+  constexpr int kVectors = kTreeLanes / 2;
+  static_assert(kVectors * 2 == kTreeLanes, "vectors of two lanes");
   const MapPair* pairs = mapPairs();
-  __m128 v0 = _mm_setr_ps(x[0], y[0], x[1], y[1]);
-  __m128 v1 = _mm_setr_ps(x[2], y[2], x[3], y[3]);
-  alignas(16) float points[2 * kTreeBlock][4];
+  __m128 v[kVectors];
+  for (int k = 0; k < kVectors; ++k) v[k] = _mm_setr_ps(x[2 * k], y[2 * k], x[2 * k + 1], y[2 * k + 1]);
+  alignas(16) float points[kVectors * kTreeBlock][4];
   for (int step = 0; step < steps; ++step) {
-    const int k0 = random[0].draw() % kTreeMapCount;
-    const int k1 = random[1].draw() % kTreeMapCount;
-    const int k2 = random[2].draw() % kTreeMapCount;
-    const int k3 = random[3].draw() % kTreeMapCount;
-    v0 = stepPair(v0, pairs[k0 * kTreeMapCount + k1]);
-    v1 = stepPair(v1, pairs[k2 * kTreeMapCount + k3]);
-    _mm_store_ps(points[2 * step], v0);
-    _mm_store_ps(points[2 * step + 1], v1);
+    for (int k = 0; k < kVectors; ++k) {
+      const int first = random[2 * k].draw() % kTreeMapCount;
+      const int second = random[2 * k + 1].draw() % kTreeMapCount;
+      v[k] = stepPair(v[k], pairs[first * kTreeMapCount + second]);
+      _mm_store_ps(points[kVectors * step + k], v[k]);
+    }
   }
-  alignas(16) float last[8];
-  _mm_store_ps(last, v0);
-  _mm_store_ps(last + 4, v1);
-  for (int lane = 0; lane < kTreeLanes; ++lane) {
-    x[lane] = last[2 * lane];
-    y[lane] = last[2 * lane + 1];
+  for (int k = 0; k < kVectors; ++k) {
+    alignas(16) float last[4];
+    _mm_store_ps(last, v[k]);
+    x[2 * k] = last[0];
+    y[2 * k] = last[1];
+    x[2 * k + 1] = last[2];
+    y[2 * k + 1] = last[3];
   }
 
   // column = trunc(((x − 0.5) × 0.85 + 0.5) × 2048), t = trunc((0.35 − (y − 0.5) × 0.85) × −2048)
@@ -127,7 +129,7 @@ void walkTreeBlock(TextureRandom* random, float* x, float* y, int steps, int* te
   const __m128 scale = _mm_set1_ps(0.85f);
   const __m128 top = _mm_set1_ps(0.35f);
   const __m128 size = _mm_setr_ps(2048.0f, 2048.0f, -2048.0f, -2048.0f);
-  for (int k = 0; k < 2 * steps; ++k) {
+  for (int k = 0; k < kVectors * steps; ++k) {
     const __m128 w = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(points[k]), half), scale);
     const __m128 across = _mm_add_ps(w, half);   // x lanes used
     const __m128 down = _mm_sub_ps(top, w);      // y lanes used

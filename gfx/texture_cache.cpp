@@ -41,6 +41,8 @@ gpu::ShaderResourceView* TextureCache::get(int index) {
   return views[index];
 }
 
+void TextureCache::makeAhead() { showWorkshop(); }
+
 void TextureCache::generateTexture(int index) {
   TextureWorkshop& workshop = showWorkshop();
   if (workshop.holds(index)) {

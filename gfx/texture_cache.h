@@ -1,5 +1,7 @@
-// Every texture of the show, made by the program itself at 2048 x 2048 texels the first time a
-// scene asks for it, and kept by a small index (the texture index) for the whole run.
+// Every texture of the show, made by the program itself at 2048 x 2048 texels and kept by a small
+// index (the texture index) for the whole run. The images are made on worker threads ahead of the
+// requests, in the show's order (gfx/texture_images.h); each is uploaded, on the calling thread,
+// at its index's first request. An index's texture is the same whatever the order of requests.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +23,10 @@ class TextureCache {
   void generateTexture(int index);
   // Draws the index's card text, white on black, into a 2048 x 2048 image.
   void drawTextCard(std::uint32_t* image, int index);
+  // Starts making every texture the show will ask for (3, 2, 1, 32, 5 to 17) on worker threads,
+  // unless that has begun already; the first get() does it too. Calling it early, before the
+  // scenes are prepared, hides the work behind other loading. Uploads still happen in get().
+  void makeAhead();
 
   platform::gpu::ShaderResourceView* views[256] = {};
   std::uint32_t* scratch = nullptr;  // the image being made; null between textures

@@ -27,6 +27,8 @@ TEST_F(TextureCacheTest, AskingTwiceMakesTheTextureOnceAndGivesTheSameView) {
     int index;
     const char* what;
   };
+  cache->makeAhead();  // as the first get() would; a second start changes nothing
+  cache->makeAhead();
   const Case cases[] = {{3, "blobs, the show's first request"},
                         {17, "a card, long before its turn"},
                         {0, "an index the show never asks for"}};

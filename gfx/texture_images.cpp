@@ -46,15 +46,15 @@ TextureRandom textureRandomAt(int index) {
 }
 
 void makeTextureImage(int index, std::uint32_t* image, TextureRandom random) {
-  // The image starts all zero; the tree, the noise, the Mandelbrot image and the cards write
-  // every texel themselves.
+  // Whatever the image held before does not matter: the tree, the noise, the Mandelbrot image
+  // and the cards write every texel, the others start from zeros.
   if (index == kFractalTreeIndex) {
     generateFractalTree(image, random);
   } else if (index == kValueNoiseIndex) {
     generateValueNoise(image, random);
   } else if (index == kBlobsIndex) {
-    fillScratch(image, 0);
-    generateBlobs(image, random);
+    // Blobs over an all-black picture: the second group of stamps adds nothing.
+    generateBlobs(image, random, [](int, int) { return 0u; });
   } else if (index == kMandelbrotIndex) {
     generateMandelbrot(image);
   } else if (isCard(index)) {

@@ -204,6 +204,16 @@ TEST(Mandelbrot, EscapeCounts) {
     EXPECT_EQ(mandelbrotEscapeCount(c.cr, c.ci), c.count) << c.cr << " + " << c.ci << "i";
 }
 
+TEST(TextureImages, ThePlainPathOverAnyOldContentMakesTheWorkshopsImage) {
+  // Images are reused memory: whatever they held must not show through.
+  for (int index : {3, 2, 32, 17, 0, 40}) {
+    std::vector<std::uint32_t> image(kTexels, 0xA5A5A5A5u);
+    makeTextureImage(index, image.data(), textureRandomAt(index));
+    EXPECT_EQ(image, textureImage(index)) << "index " << index;
+  }
+  EXPECT_EQ(textureImage(40), std::vector<std::uint32_t>(kTexels, 0u)) << "no generator: black";
+}
+
 // --- Whole images against the plain loops ------------------------------------------------------
 
 struct ImageCase {

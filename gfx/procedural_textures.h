@@ -4,9 +4,10 @@
 // texels in the layout of gfx/texture_cache.h and draws its random numbers from a TextureRandom.
 //
 // The generators are bit-exact with the plain loops they stand for, but arranged for speed:
-// counters and blob sums live in bytes, a blob touches only the texels its disc can reach, and the
-// work that has no order (Mandelbrot rows, the two halves of the tree) can be split between
-// threads. Nothing here touches the GPU.
+// counters and blob sums live in bytes, a blob touches only the texels its disc can reach, several
+// tree paths or Mandelbrot points share vector registers, and the work that has no order
+// (Mandelbrot rows, segments of the tree's path) can be split between threads. Nothing here
+// touches the GPU.
 #pragma once
 
 #include <cstddef>
@@ -83,11 +84,12 @@ void generateMandelbrotRows(std::uint32_t* image, int firstRow, int endRow);
 
 // The tree's iteration split into equal segments that are walked at the same time: four at once
 // in one thread (two to a vector register, and the two vectors' float chains overlap in the
-// processor) and several such jobs on different threads. Each job counts its hits (saturating at 255) into bytes of its own; saturating counts
-// add up exactly. A segment cannot know where the one before it ends, so it starts a little
-// earlier from a guess; the maps contract, so in float arithmetic the guess falls onto the true
-// path within a few dozen steps. combine() checks every seam; should a guess ever have missed,
-// it walks the whole path again in one piece, so the result is always exact.
+// processor) and several such jobs on different threads. Each job counts its hits (saturating at
+// 255) into bytes of its own; saturating counts add up exactly. A segment cannot know where the
+// one before it ends, so it starts a little earlier from a guess; the maps contract, so in float
+// arithmetic the guess falls onto the true path within a few dozen steps. combine() checks every
+// seam; should a guess ever have missed, it walks the whole path again, so the result is always
+// exact.
 class FractalTreeSegments {
  public:
   static constexpr int kLanes = 4;  // segments walked together by one job

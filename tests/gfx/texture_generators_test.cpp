@@ -3,6 +3,7 @@
 // started where the show's order of requests puts it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <ostream>
 #include <vector>
@@ -212,6 +213,23 @@ TEST(TextureImages, ThePlainPathOverAnyOldContentMakesTheWorkshopsImage) {
     EXPECT_EQ(image, textureImage(index)) << "index " << index;
   }
   EXPECT_EQ(textureImage(40), std::vector<std::uint32_t>(kTexels, 0u)) << "no generator: black";
+}
+
+TEST(TextureImages, AWorkshopHandsOutEachImageOnceInAnyOrder) {
+  const int indices[] = {3, 32, 17};
+  for (int threads : {0, 2}) {  // with none, the taker does every job itself
+    TextureWorkshop workshop(indices, 3, threads);
+    EXPECT_FALSE(workshop.holds(1)) << "not one of its images";
+    for (int index : {17, 32, 3}) {
+      ASSERT_TRUE(workshop.holds(index));
+      const TextureWorkshop::Image image = workshop.take(index);
+      ASSERT_NE(image, nullptr);
+      EXPECT_TRUE(std::equal(image.get(), image.get() + kTexels, textureImage(index).begin()))
+          << "index " << index << " with " << threads << " workers";
+      EXPECT_FALSE(workshop.holds(index));
+      EXPECT_GT(workshop.workSeconds(index), 0.0);
+    }
+  }
 }
 
 // --- Whole images against the plain loops ------------------------------------------------------

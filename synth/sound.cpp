@@ -1,0 +1,44 @@
+// The sample buffer, the render thread and the hand-over to the audio device.
+#include "synth/sound.h"
+
+#include <cstdio>
+#include <system_error>
+#include <thread>
+
+#include "platform/audio.h"
+
+alignas(64) float soundBuffer[synth::kSongFloats];
+
+namespace {
+
+synth::RenderProgress renderProgress;
+// Created with new and never destroyed unless stopSound joins it: a process that simply ends
+// must not find a joinable thread object among its static destructors.
+std::thread* renderThread = nullptr;
+
+}  // namespace
+
+void startSound() {
+  if (renderThread != nullptr) return;
+  try {
+    renderThread = new std::thread(
+        [] { synth::renderSong(synth::theSong(), soundBuffer, renderProgress); });
+  } catch (const std::system_error& error) {
+    // The buffer stays zero: the song plays as silence and the show goes on.
+    std::fprintf(stderr, "Could not start the sound thread: %s\n", error.what());
+  }
+  platform::startAudioPlayback({soundBuffer, synth::kSongFrames, &renderProgress.framesWritten});
+}
+
+void stopSound() {
+  platform::stopAudioPlayback();
+  if (renderThread == nullptr) return;
+  renderProgress.stopRequested.store(true, std::memory_order_relaxed);
+  renderThread->join();
+  delete renderThread;
+  renderThread = nullptr;
+}
+
+std::uint32_t soundFramesWritten() {
+  return renderProgress.framesWritten.load(std::memory_order_acquire);
+}

@@ -390,7 +390,7 @@ constexpr std::uint8_t unitParams[] = {
     5,                               // Swap
     32, 64, 48, 40, 27, 20, 18, 1,   // Delay, 4 ticks, slowly moving
     5,                               // Swap
-    96, 48,                          // Output
+    72, 48,                          // Output
 
     // Instrument 2 (provisional bytes): two ramps, distorted, filtered and crushed.
     32, 72, 48, 60, 48,              // Envelope
@@ -404,7 +404,7 @@ constexpr std::uint8_t unitParams[] = {
     3,                               // Multiply
     36, 96, 56, 48, 0, 0, 19, 1,     // Delay, 4/3 tick
                                      // Split
-    52, 40,                          // Output
+    44, 40,                          // Output
 
     // Instrument 3 (provisional bytes): a bell-like sine through two short combs.
     8, 70, 24, 66, 48,               // Envelope

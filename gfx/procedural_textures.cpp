@@ -39,8 +39,8 @@ constexpr int kTreeMapCount = static_cast<int>(std::size(kTreeMaps));
 // tried; the margin costs nothing measurable.
 constexpr std::uint64_t kTreeWarmUp = 4096;
 constexpr int kMaxTreeJobs = 64;
-constexpr int kTreeBlock = 1024;            // path points walked before their texels are counted
-constexpr int kTreePrefetchDistance = 8;   // counters fetched this many points ahead
+constexpr int kTreeBlock = 1024;          // path points walked before their texels are counted
+constexpr int kTreePrefetchDistance = 8;  // counters fetched this many points ahead
 
 // A hint to fetch a cache line that is about to be used; it never changes a result.
 inline void prefetch(const void* address) {
@@ -93,8 +93,8 @@ const MapPair* mapPairs() {
 
 inline __m128 stepPair(__m128 v, const MapPair& pair) {
   const __m128 swapped = _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 3, 0, 1));
-  const __m128 sum = _mm_add_ps(_mm_mul_ps(_mm_load_ps(pair.p), swapped),
-                                _mm_mul_ps(_mm_load_ps(pair.q), v));
+  const __m128 sum =
+      _mm_add_ps(_mm_mul_ps(_mm_load_ps(pair.p), swapped), _mm_mul_ps(_mm_load_ps(pair.q), v));
   return _mm_add_ps(sum, _mm_load_ps(pair.e));
 }
 
@@ -104,7 +104,8 @@ void walkTreeBlock(TextureRandom* random, float* x, float* y, int steps, int* te
   static_assert(kVectors * 2 == kTreeLanes, "vectors of two lanes");
   const MapPair* pairs = mapPairs();
   __m128 v[kVectors];
-  for (int k = 0; k < kVectors; ++k) v[k] = _mm_setr_ps(x[2 * k], y[2 * k], x[2 * k + 1], y[2 * k + 1]);
+  for (int k = 0; k < kVectors; ++k)
+    v[k] = _mm_setr_ps(x[2 * k], y[2 * k], x[2 * k + 1], y[2 * k + 1]);
   alignas(16) float points[kVectors * kTreeBlock][4];
   for (int step = 0; step < steps; ++step) {
     for (int k = 0; k < kVectors; ++k) {
@@ -131,8 +132,8 @@ void walkTreeBlock(TextureRandom* random, float* x, float* y, int steps, int* te
   const __m128 size = _mm_setr_ps(2048.0f, 2048.0f, -2048.0f, -2048.0f);
   for (int k = 0; k < kVectors * steps; ++k) {
     const __m128 w = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(points[k]), half), scale);
-    const __m128 across = _mm_add_ps(w, half);   // x lanes used
-    const __m128 down = _mm_sub_ps(top, w);      // y lanes used
+    const __m128 across = _mm_add_ps(w, half);  // x lanes used
+    const __m128 down = _mm_sub_ps(top, w);     // y lanes used
     const __m128 both = _mm_shuffle_ps(across, down, _MM_SHUFFLE(3, 1, 2, 0));
     const __m128i whole = _mm_cvttps_epi32(_mm_mul_ps(both, size));  // column0, column1, t0, t1
     const __m128i rows = _mm_slli_epi32(_mm_shuffle_epi32(whole, _MM_SHUFFLE(3, 2, 3, 2)), 11);
@@ -197,21 +198,22 @@ template <typename Texel>
 void stampDisc(Texel* image, float cx, float cy, int strength) {
   const int columnTrunc = static_cast<int>(cx);
   const int rowTrunc = static_cast<int>(cy);
-  const int firstColumn = std::max({columnTrunc - kBlobWindowBefore,
-                                    static_cast<int>(std::floor(cx)) - kBlobReach, 0});
-  const int lastColumn = std::min({columnTrunc + kBlobWindowAfter,
-                                   static_cast<int>(std::ceil(cx)) + kBlobReach, kSide - 1});
-  const int firstRow = std::max({rowTrunc - kBlobWindowBefore,
-                                 static_cast<int>(std::floor(cy)) - kBlobReach, 0});
-  const int lastRow = std::min({rowTrunc + kBlobWindowAfter,
-                                static_cast<int>(std::ceil(cy)) + kBlobReach, kSide - 1});
+  const int firstColumn =
+      std::max({columnTrunc - kBlobWindowBefore, static_cast<int>(std::floor(cx)) - kBlobReach, 0});
+  const int lastColumn = std::min(
+      {columnTrunc + kBlobWindowAfter, static_cast<int>(std::ceil(cx)) + kBlobReach, kSide - 1});
+  const int firstRow =
+      std::max({rowTrunc - kBlobWindowBefore, static_cast<int>(std::floor(cy)) - kBlobReach, 0});
+  const int lastRow = std::min(
+      {rowTrunc + kBlobWindowAfter, static_cast<int>(std::ceil(cy)) + kBlobReach, kSide - 1});
   for (int j = firstRow; j <= lastRow; ++j) {
     const float dy = static_cast<float>(j) - cy;
     Texel* row = image + static_cast<std::size_t>(j) * kSide;
     for (int i = firstColumn; i <= lastColumn; ++i) {
       const int add = blobAdd(static_cast<float>(i) - cx, dy, strength);
       if (add < 0) continue;
-      const std::uint32_t sum = static_cast<std::uint32_t>(row[i]) + static_cast<std::uint32_t>(add);
+      const std::uint32_t sum =
+          static_cast<std::uint32_t>(row[i]) + static_cast<std::uint32_t>(add);
       row[i] = static_cast<Texel>(sum < 255u ? sum : 255u);
     }
   }
@@ -354,8 +356,8 @@ void FractalTreeSegments::walk(std::uint8_t* counts, int first) {
     const int points = block * kLanes;
     for (int k = 0; k < points; ++k) {
       if (k + kTreePrefetchDistance < points) {
-        prefetch(counts + (static_cast<unsigned>(texels[k + kTreePrefetchDistance]) &
-                           (kImageTexels - 1)));
+        prefetch(counts +
+                 (static_cast<unsigned>(texels[k + kTreePrefetchDistance]) & (kImageTexels - 1)));
       }
       const int i = texels[k];
       if (i > 0 && i < static_cast<int>(kImageTexels)) {
@@ -415,8 +417,8 @@ void generateFractalTree(std::uint32_t* image, TextureRandom& random) {
 void generateValueNoise(std::uint32_t* image, TextureRandom& random) {
   // The sums start from the top byte of the first fill; the image itself is written at the end.
   std::vector<std::uint8_t> sum(kImageTexels, static_cast<std::uint8_t>(kNoiseFill >> 24));
-  std::vector<std::uint8_t> grid;  // by row cell: grid[gy·s + gx], for the rows' sake
-  std::vector<float> fxTable;          // the fraction across a cell, fx and fy alike
+  std::vector<std::uint8_t> grid;       // by row cell: grid[gy·s + gx], for the rows' sake
+  std::vector<float> fxTable;           // the fraction across a cell, fx and fy alike
   std::vector<double> oneMinusFxTable;  // 1 − fx in float, widened
   std::vector<double> upper(kSide);
   std::vector<double> lower(kSide);
@@ -524,7 +526,8 @@ void generateBlobs(std::uint32_t* image, TextureRandom& random,
   for (const Stamp& stamp : stamps)
     if (stamp.strength != 0) byRow[rowStart[stamp.row]++] = stamp;
   std::vector<std::uint8_t> sum(kImageTexels + kDiscLanes, 0);
-  for (const Stamp& stamp : byRow) stampIntegerDisc(sum.data(), stamp.column, stamp.row, stamp.strength);
+  for (const Stamp& stamp : byRow)
+    stampIntegerDisc(sum.data(), stamp.column, stamp.row, stamp.strength);
   for (std::size_t i = 0; i < kImageTexels; ++i) image[i] = sum[i] * 0x01010101u;
 }
 
@@ -532,8 +535,8 @@ void generateBlobs(std::uint32_t* image, TextureRandom& random,
 
 void generateMandelbrotRows(std::uint32_t* image, int firstRow, int endRow) {
   for (int y = firstRow; y < endRow; ++y) {
-    const double ci = static_cast<double>(y - kMandelbrotCentre) * kMandelbrotStep +
-                      kMandelbrotImaginaryOffset;
+    const double ci =
+        static_cast<double>(y - kMandelbrotCentre) * kMandelbrotStep + kMandelbrotImaginaryOffset;
     std::uint32_t* row = image + static_cast<std::size_t>(y) * kSide;
     double cr[kSide];
     for (int x = 0; x < kSide; ++x)
@@ -553,8 +556,10 @@ void generateMandelbrotRows(std::uint32_t* image, int firstRow, int endRow) {
       __m128d inside0 = _mm_cmpeq_pd(real0, real0), inside1 = inside0;  // all ones
       __m128d n0 = _mm_setzero_pd(), n1 = n0;
       for (int step = 0; step < kMandelbrotMaxCount; ++step) {
-        const __m128d nr0 = _mm_add_pd(_mm_sub_pd(_mm_mul_pd(zr0, zr0), _mm_mul_pd(zi0, zi0)), real0);
-        const __m128d nr1 = _mm_add_pd(_mm_sub_pd(_mm_mul_pd(zr1, zr1), _mm_mul_pd(zi1, zi1)), real1);
+        const __m128d nr0 =
+            _mm_add_pd(_mm_sub_pd(_mm_mul_pd(zr0, zr0), _mm_mul_pd(zi0, zi0)), real0);
+        const __m128d nr1 =
+            _mm_add_pd(_mm_sub_pd(_mm_mul_pd(zr1, zr1), _mm_mul_pd(zi1, zi1)), real1);
         zi0 = _mm_add_pd(_mm_mul_pd(_mm_mul_pd(two, zr0), zi0), imaginary);
         zi1 = _mm_add_pd(_mm_mul_pd(_mm_mul_pd(two, zr1), zi1), imaginary);
         zr0 = nr0;

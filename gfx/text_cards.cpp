@@ -14,19 +14,19 @@
 namespace {
 
 constexpr const char* kCardTexts[] = {
-    "Vantor\nIntro\nV",           // 5
-    "BRYNFALL\n2013",             // 6
-    "CODE BY:\nVANTOR\nORLESK",   // 7
-    "MUSIC BY:\nTAMBRIN",         // 8
-    "DESIGN BY:\nVANTOR O.",      // 9
-    "GRAPHICS BY:\nPELDOR",       // 10
-    "GRAPHICS 2 BY:\nVANTOR O.",  // 11
-    "\nMUZY:",                    // 12
-    "\nILVA",                     // 13
-    "\nMIRSANA",                  // 14
-    "EVERYONE AT\nBRYNFALL 2013", // 15
-    "THANK YOU\nFOR WATCHING",    // 16
-    "\nTHE END",                  // 17
+    "Vantor\nIntro\nV",            // 5
+    "BRYNFALL\n2013",              // 6
+    "CODE BY:\nVANTOR\nORLESK",    // 7
+    "MUSIC BY:\nTAMBRIN",          // 8
+    "DESIGN BY:\nVANTOR O.",       // 9
+    "GRAPHICS BY:\nPELDOR",        // 10
+    "GRAPHICS 2 BY:\nVANTOR O.",   // 11
+    "\nMUZY:",                     // 12
+    "\nILVA",                      // 13
+    "\nMIRSANA",                   // 14
+    "EVERYONE AT\nBRYNFALL 2013",  // 15
+    "THANK YOU\nFOR WATCHING",     // 16
+    "\nTHE END",                   // 17
 };
 static_assert(std::size(kCardTexts) == kLastCardIndex - kFirstCardIndex + 1);
 
@@ -50,7 +50,8 @@ CardLayout::CardLayout(const char* text) {
     const std::size_t end = std::min(all.find('\n', begin), all.size());
     if (end > begin) {
       Line line;
-      line.bitmap = platform::renderTextLine(all.substr(begin, end - begin).c_str(), kCardCellHeight);
+      line.bitmap =
+          platform::renderTextLine(all.substr(begin, end - begin).c_str(), kCardCellHeight);
       line.left = (kImageSide - line.bitmap.advance) / 2;
       line.top = top;
       lines_.push_back(std::move(line));
@@ -81,7 +82,8 @@ void CardLayout::draw(std::uint32_t* image) const {
     for (int y = 0; y < bitmap.height; ++y) {
       const int row = line.top + y;
       if (row < kCardTop || row >= kImageSide) continue;
-      const std::uint8_t* coverage = bitmap.coverage.data() + static_cast<std::size_t>(y) * bitmap.width;
+      const std::uint8_t* coverage =
+          bitmap.coverage.data() + static_cast<std::size_t>(y) * bitmap.width;
       std::uint32_t* target = image + static_cast<std::size_t>(row) * kImageSide + line.left;
       for (int x = firstColumn; x < endColumn; ++x) target[x] = coverage[x] * kGreyStep;
     }

@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr std::uint32_t kRowPitch = kTextureSize * 4;                        // bytes
-constexpr std::uint32_t kImageBytes = kRowPitch * kTextureSize;              // 16,777,216
+constexpr std::uint32_t kRowPitch = kTextureSize * 4;            // bytes
+constexpr std::uint32_t kImageBytes = kRowPitch * kTextureSize;  // 16,777,216
 constexpr int kMaxWorkers = 4;
 
 // Made on first use and stopped (its workers joined) when the process ends.

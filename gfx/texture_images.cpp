@@ -61,7 +61,8 @@ void makeTextureImage(int index, std::uint32_t* image, TextureRandom random) {
     // The blob pass reads the card's picture at a few thousand texels only: look them up in the
     // laid-out lines instead of drawing the whole picture first.
     const CardLayout card(cardText(index));
-    generateBlobs(image, random, [&card](int row, int column) { return card.levelAt(row, column); });
+    generateBlobs(image, random,
+                  [&card](int row, int column) { return card.levelAt(row, column); });
   } else {
     fillScratch(image, 0);
   }

@@ -29,9 +29,7 @@ struct Run {
   double ready[kTextureCount] = {};  // seconds from the start until each texture was taken
 };
 
-double processCpuSeconds() {
-  return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
-}
+double processCpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
 Run timeWorkshop(int threads) {
   Run run;

@@ -88,8 +88,8 @@ TEST(CardLayout, LinesAreCentredAndCutAtBothSidesWhenTooWide) {
     int line;
     bool tooWide;
   };
-  const Case cases[] = {{13, 1, false}, {17, 1, false}, {5, 0, false},
-                        {11, 0, true},  {16, 1, true}};
+  const Case cases[] = {
+      {13, 1, false}, {17, 1, false}, {5, 0, false}, {11, 0, true}, {16, 1, true}};
   for (const Case& c : cases) {
     const std::vector<std::uint32_t> image = drawnCard(c.index);
     const int cellTop = kFirstCellTop + c.line * kLineHeight;
@@ -131,7 +131,8 @@ TEST(CardLayout, TheBlobPassLooksUpWhatTheDrawnPictureHolds) {
     std::size_t differing = 0;
     for (int row = 0; row < kSide; ++row)
       for (int column = 0; column < kSide; ++column)
-        if (layout.levelAt(row, column) != (image[static_cast<std::size_t>(row) * kSide + column] & 0xFF))
+        if (layout.levelAt(row, column) !=
+            (image[static_cast<std::size_t>(row) * kSide + column] & 0xFF))
           ++differing;
     EXPECT_EQ(differing, 0u) << "card " << index;
   }

@@ -17,8 +17,8 @@ namespace {
 
 // Draws per generator as the images are defined, kept apart from the code under test.
 constexpr std::uint64_t kBlobDraws = 0x4000 * 3 + 0x6000 * 2;
-constexpr std::uint64_t kNoiseDraws = 16 * 16 + 32 * 32 + 64 * 64 + 128 * 128 + 256 * 256 +
-                                      512 * 512 + 1024 * 1024 + 2048 * 2048;
+constexpr std::uint64_t kNoiseDraws =
+    16 * 16 + 32 * 32 + 64 * 64 + 128 * 128 + 256 * 256 + 512 * 512 + 1024 * 1024 + 2048 * 2048;
 constexpr std::uint64_t kTreeDraws = 0x4000000;
 
 constexpr std::size_t kTexels = 2048 * 2048;
@@ -45,7 +45,7 @@ reference::Random referenceRandomAt(int index) {
     int index;
     std::uint64_t draws;
   };
-  const Made order[] = {{3, kBlobDraws}, {2, kNoiseDraws}, {1, kTreeDraws}, {32, 0},
+  const Made order[] = {{3, kBlobDraws},  {2, kNoiseDraws}, {1, kTreeDraws},  {32, 0},
                         {5, kBlobDraws},  {6, kBlobDraws},  {7, kBlobDraws},  {8, kBlobDraws},
                         {9, kBlobDraws},  {10, kBlobDraws}, {11, kBlobDraws}, {12, kBlobDraws},
                         {13, kBlobDraws}, {14, kBlobDraws}, {15, kBlobDraws}, {16, kBlobDraws},
@@ -103,8 +103,8 @@ TEST(TextureRandom, GeneratorsDrawTheirStatedCounts) {
     int index;
     std::uint64_t draws;
   };
-  const Count counts[] = {{1, kTreeDraws}, {2, kNoiseDraws}, {3, kBlobDraws}, {5, kBlobDraws},
-                          {17, kBlobDraws}, {32, 0},        {0, 0},          {4, 0},
+  const Count counts[] = {{1, kTreeDraws},  {2, kNoiseDraws}, {3, kBlobDraws}, {5, kBlobDraws},
+                          {17, kBlobDraws}, {32, 0},          {0, 0},          {4, 0},
                           {18, 0},          {255, 0}};
   for (const Count& c : counts) EXPECT_EQ(textureDraws(c.index), c.draws) << "index " << c.index;
 }
@@ -123,9 +123,9 @@ TEST(Blobs, StampsNearTheEdgesTouchOnlyTexelsInsideAndMatchTheFullWindow) {
   struct Centre {
     float column, row;
   };
-  const Centre centres[] = {{0, 0},      {2047, 2047}, {2047, 0},  {0, 2047},     {3, 1000},
-                            {2044, 500}, {700, 2},     {10.5f, 3.25f}, {2046.75f, 2040.5f},
-                            {-3, 5},     {2050, 2044}};
+  const Centre centres[] = {
+      {0, 0},   {2047, 2047},   {2047, 0},           {0, 2047}, {3, 1000},   {2044, 500},
+      {700, 2}, {10.5f, 3.25f}, {2046.75f, 2040.5f}, {-3, 5},   {2050, 2044}};
   for (const Centre& c : centres) {
     std::vector<std::uint32_t> fast(kTexels, 0);
     reference::Image plain = reference::blankImage();
@@ -165,7 +165,7 @@ TEST(FractalTree, CountsBecomeTheStatedWords) {
   bool once = false;
   bool saturated = false;
   for (std::uint32_t word : image) {
-    once = once || word == 0xFF008202u;       // m = 1
+    once = once || word == 0xFF008202u;            // m = 1
     saturated = saturated || word == 0xFF817FFEu;  // m = 255
   }
   EXPECT_TRUE(once);
@@ -250,10 +250,18 @@ TEST_P(WholeImage, MatchesThePlainLoopsStartedInTheShowsOrder) {
   reference::Random random = referenceRandomAt(index);
   reference::Image plain = reference::blankImage();
   switch (index) {
-    case 1: reference::generateFractalTree(plain, random); break;
-    case 2: reference::generateValueNoise(plain, random); break;
-    case 3: reference::generateBlobs(plain, random); break;
-    case 32: reference::generateMandelbrot(plain); break;
+    case 1:
+      reference::generateFractalTree(plain, random);
+      break;
+    case 2:
+      reference::generateValueNoise(plain, random);
+      break;
+    case 3:
+      reference::generateBlobs(plain, random);
+      break;
+    case 32:
+      reference::generateMandelbrot(plain);
+      break;
     default:
       drawCardText(plain.data(), cardText(index));
       reference::generateBlobs(plain, random);
@@ -279,8 +287,7 @@ INSTANTIATE_TEST_SUITE_P(ShowTextures, WholeImage,
                          ::testing::Values(ImageCase{3, 0x8F02DE74CFDBDB85ull},
                                            ImageCase{2, 0xB376D10460757335ull},
                                            ImageCase{1, 0x09EE733C8CDFB42Full},
-                                           ImageCase{32, 0x64FE18D2CE4722E1ull},
-                                           ImageCase{17, 0}),
+                                           ImageCase{32, 0x64FE18D2CE4722E1ull}, ImageCase{17, 0}),
                          [](const ::testing::TestParamInfo<ImageCase>& info) {
                            return "Index" + std::to_string(info.param.index);
                          });

@@ -30,6 +30,8 @@ SceneDistanceField::SceneDistanceField(const char* variant) {
   texture2View = nullptr;
   thunderView = nullptr;
   shaderModString = variant;
+  // The textures are made on worker threads while the other scenes compile their shaders.
+  TextureCache::instance()->makeAhead();
 }
 
 void SceneDistanceField::init() {

@@ -36,6 +36,19 @@ const std::array<double, 256> kEnvelopeRates = [] {
 
 inline double scaled(std::uint8_t byte) { return byte * kParamScale; }
 
+inline double clipValue(double x) {
+  if (x >= 1.0) return 1.0;
+  if (x <= -1.0) return -1.0;
+  return x;
+}
+
+inline double shapeValue(double x, double d) {
+  const double c = clipValue(x);
+  const double denominator = (1.0 - d) + (2.0 * d - 1.0) * std::fabs(c);
+  // Only drive 0 (at |c| = 1) and drive 1 (at c = 0) reach a zero denominator; both limits are 0.
+  return denominator != 0.0 ? d * c / denominator : 0.0;
+}
+
 inline double wrapPhase(double y) {
   const double v = y + 1.0;
   // A phase plus a step lies in [0, 2): trunc(v) is 1 or 2. This case sits on the feedback path
@@ -120,28 +133,63 @@ void envelope(UnitContext& c) {
 }
 
 // --- Oscillator: pushes shape(waveform, drive) * (gain + word 7) -----------------------------------
+// The waveforms, made for one block. value() is the waveform at phase phi in sample s.
 struct SineWave {
-  static double value(const UnitContext&, int, double phi, double) {
-    return std::sin(kTwoPi * phi);
-  }
+  SineWave(const UnitContext&, double) {}
+  double value(int, double phi) const { return std::sin(kTwoPi * phi); }
 };
+
+// The ramp's two slopes are divisions. Where a width makes the divisor a power of two, a
+// multiplication by its reciprocal gives the very same result, much faster.
 struct RampWave {
-  static double value(const UnitContext&, int, double phi, double width) {
+  RampWave(const UnitContext&, double pulseWidth) : width(pulseWidth) {
+    int exponent = 0;
+    exactRise = width > 0.0 && std::frexp(width, &exponent) == 0.5;
+    exactFall = 1.0 - width > 0.0 && std::frexp(1.0 - width, &exponent) == 0.5;
+    rise = exactRise ? 1.0 / width : 0.0;
+    fall = exactFall ? 1.0 / (1.0 - width) : 0.0;
+  }
+  double value(int, double phi) const {
+    if (phi <= width) {
+      if (exactRise) return 2.0 * phi * rise - 1.0;
+      return waveform(kRamp, phi, width);
+    }
+    if (exactFall) return 2.0 * (1.0 - phi) * fall - 1.0;
     return waveform(kRamp, phi, width);
   }
+  double width;
+  double rise;
+  double fall;
+  bool exactRise;
+  bool exactFall;
 };
+
 struct PulseWave {
-  static double value(const UnitContext&, int, double phi, double width) {
-    return phi <= width ? 1.0 : -1.0;
-  }
+  PulseWave(const UnitContext&, double pulseWidth) : width(pulseWidth) {}
+  double value(int, double phi) const { return phi <= width ? 1.0 : -1.0; }
+  double width;
 };
+
 struct NoiseWave {
-  static double value(const UnitContext& c, int s, double, double) {
-    return c.synth->noiseValues[c.voiceBlock->noiseIndex[s] + c.noiseRank];
-  }
+  explicit NoiseWave(const UnitContext& c, double)
+      : values(c.synth->noiseValues + c.noiseRank), index(c.voiceBlock->noiseIndex) {}
+  double value(int s, double) const { return values[index[s]]; }
+  const double* values;
+  const int* index;
 };
+
 struct NoWave {
-  static double value(const UnitContext&, int, double, double) { return 0.0; }
+  NoWave(const UnitContext&, double) {}
+  double value(int, double) const { return 0.0; }
+};
+
+// shape() with drive 0.5 is the plain clip, to the last bit: 0.5 * c / 0.5.
+struct ClipShaper {
+  double operator()(double x) const { return clipValue(x); }
+};
+struct DriveShaper {
+  double operator()(double x) const { return shapeValue(x, drive); }
+  double drive;
 };
 
 template <typename Wave>
@@ -169,15 +217,24 @@ void oscillate(UnitContext& c, int stop) {
   const bool steadyPitch = transposeModulation.stride == 0 && detuneModulation.stride == 0;
   const double steadyIncrement = steadyPitch ? oscillatorIncrement(pitchAt(c.begin), lfo) : 0.0;
 
-  float phaseWord = w[0];
-  for (int s = c.begin; s < stop; ++s) {
-    const double increment = steadyPitch ? steadyIncrement : oscillatorIncrement(pitchAt(s), lfo);
-    const double phase = wrapPhase(phaseWord + increment);
-    phaseWord = static_cast<float>(phase);
-    const double phi = wrapPhase(phase + phaseModulation.at(s) + phaseOffset);
-    out[s] = shape(Wave::value(c, s, phi, width), drive) * (gain + gainModulation.at(s));
+  const Wave wave(c, width);
+  const auto run = [&](auto shaper) {
+    float phaseWord = w[0];
+    for (int s = c.begin; s < stop; ++s) {
+      const double increment =
+          steadyPitch ? steadyIncrement : oscillatorIncrement(pitchAt(s), lfo);
+      const double phase = wrapPhase(phaseWord + increment);
+      phaseWord = static_cast<float>(phase);
+      const double phi = wrapPhase(phase + phaseModulation.at(s) + phaseOffset);
+      out[s] = shaper(wave.value(s, phi)) * (gain + gainModulation.at(s));
+    }
+    w[0] = phaseWord;
+  };
+  if (drive == kHalf) {
+    run(ClipShaper{});
+  } else {
+    run(DriveShaper{drive});
   }
-  w[0] = phaseWord;
 }
 
 void oscillator(UnitContext& c) {
@@ -260,7 +317,7 @@ void holdShaper(UnitContext& c) {
     }
     countdown += 1.0;
     countdownWord = static_cast<float>(countdown);
-    const double shaped = shape(io[s], drive);
+    const double shaped = drive == kHalf ? clipValue(io[s]) : shapeValue(io[s], drive);
     heldWord = static_cast<float>(shaped);
     io[s] = shaped;
   }
@@ -566,18 +623,9 @@ constexpr std::array<UnitFunction, 256> makeUnitTable() {
 
 const std::array<UnitFunction, 256> unitTable = makeUnitTable();
 
-double clip(double x) {
-  if (x >= 1.0) return 1.0;
-  if (x <= -1.0) return -1.0;
-  return x;
-}
+double clip(double x) { return clipValue(x); }
 
-double shape(double x, double d) {
-  const double c = clip(x);
-  const double denominator = (1.0 - d) + (2.0 * d - 1.0) * std::fabs(c);
-  // Only drive 0 (at |c| = 1) and drive 1 (at c = 0) reach a zero denominator; both limits are 0.
-  return denominator != 0.0 ? d * c / denominator : 0.0;
-}
+double shape(double x, double d) { return shapeValue(x, d); }
 
 double wrap(double y) { return wrapPhase(y); }
 

@@ -1,0 +1,60 @@
+// WAV files of 32-bit float samples (format tag 3, IEEE float), written piece by piece so a long
+// render never needs a second copy in memory, and read back whole for checks.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace synth {
+
+constexpr std::uint16_t kWavFormatFloat = 3;
+// RIFF header, an 18-byte fmt chunk (the wave format record with cbSize 0), a fact chunk with
+// the frame count, and the data chunk's header.
+constexpr std::size_t kWavHeaderBytes = 58;
+
+class WavWriter {
+ public:
+  WavWriter() = default;
+  ~WavWriter();
+  WavWriter(const WavWriter&) = delete;
+  WavWriter& operator=(const WavWriter&) = delete;
+
+  // Creates the file and writes a header for an empty recording.
+  bool open(const std::string& path, int channels, int sampleRate);
+  // Appends frames of interleaved samples.
+  bool write(const float* samples, std::size_t frameCount);
+  // Fills in the sizes and closes the file.
+  bool close();
+  // What went wrong, for a message.
+  const std::string& error() const { return error_; }
+
+ private:
+  bool fail(const std::string& what);
+  bool writeHeader();
+
+  std::FILE* file_ = nullptr;
+  std::string path_;
+  int channels_ = 0;
+  int sampleRate_ = 0;
+  std::uint64_t frames_ = 0;
+  std::string error_;
+};
+
+struct WavInfo {
+  std::uint16_t formatTag = 0;
+  std::uint16_t channels = 0;
+  std::uint32_t sampleRate = 0;
+  std::uint16_t bitsPerSample = 0;
+  std::uint64_t frames = 0;       // from the data chunk's size
+  std::uint64_t fileBytes = 0;
+};
+
+// Reads a float WAV file; samples may be null to read the header only. False (with a reason in
+// error when given) if the file is missing, short or not a float WAV file.
+bool readWavFile(const std::string& path, WavInfo& info, std::vector<float>* samples,
+                 std::string* error = nullptr);
+
+}  // namespace synth

@@ -1,0 +1,238 @@
+// The engine: row values, the song's exact length and the clip of the final frame, the order in
+// which noise oscillators share the seed, and block rendering against rendering sample by sample.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "synth/song_check.h"
+#include "synth/units.h"
+#include "tests/synth/song_builder.h"
+
+namespace {
+
+using synth_test::Program;
+using synth_test::SongBuilder;
+
+constexpr std::uint32_t kTick = synth::kSamplesPerTick;
+
+synth::SynthOptions sampleBySample() {
+  synth::SynthOptions options;
+  options.blockFrames = 1;
+  return options;
+}
+
+struct RowCase {
+  std::uint8_t value;
+  bool startsNote;
+  bool releases;
+};
+
+TEST(RowFetch, HoldNoteOffAndNoteOnValues) {
+  const RowCase cases[] = {
+      {synth::kRowHold, false, false}, {0, false, true},    {2, true, false},
+      {64, true, false},               {127, true, false},  {128, false, true},
+      {200, false, true},              {255, false, true},
+  };
+  constexpr int kFirstNote = 60;
+  for (const RowCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row value " << int{c.value});
+    // Attack 2^-18 per sample, release 2^-12 per sample.
+    Program program{{synth::kUnitEnvelope, synth::kUnitStackOp}, {96, 0, 128, 64, 128, synth::kDrop}};
+    SongBuilder builder;
+    builder.program(0, program).rows(0, 0, {kFirstNote, c.value});
+    builder.rows(1, 0, {synth::kRowNoteOff, synth::kRowHold});   // a track that never plays
+    synth::Synth synth(builder.song(), sampleBySample());
+    std::vector<float> frames(2 * (kTick + 1));
+    synth.render(frames.data(), kTick + 1);   // the first sample of row 1
+
+    const synth::VoiceState& voice = synth.voice(0);
+    const float level = voice.workspace[1];
+    if (c.startsNote) {
+      EXPECT_EQ(voice.note, c.value);
+      EXPECT_EQ(voice.release, 0u);
+      EXPECT_EQ(level, std::ldexp(1.0f, -18)) << "the envelope starts again from 0";
+    } else if (c.releases) {
+      EXPECT_EQ(voice.note, kFirstNote);
+      EXPECT_NE(voice.release, 0u);
+      EXPECT_EQ(synth::envelopeState(voice.workspace), synth::kRelease);
+      EXPECT_EQ(level, std::ldexp(static_cast<float>(kTick), -18) - 1.0f / 4096);
+    } else {
+      EXPECT_EQ(voice.note, kFirstNote);
+      EXPECT_EQ(voice.release, 0u);
+      EXPECT_EQ(level, std::ldexp(kTick + 1.0f, -18));
+    }
+    EXPECT_EQ(synth.voice(1).note, 0);
+    EXPECT_EQ(synth.voice(1).release, 1u) << "a note-off on a silent track only counts";
+    EXPECT_EQ(synth.voice(synth::kGlobalVoice).note, synth::kGlobalNote);
+  }
+}
+
+TEST(Render, WritesExactlyTheSongsFramesClippedToOne) {
+  // Track 0: a pulse at full level for the whole song; both Outputs nearly double it.
+  Program loud{{synth::kUnitEnvelope, synth::kUnitOscillator, synth::kUnitStackOp,
+                synth::kUnitSplit, synth::kUnitOutput},
+               {0, 0, 128, 0, 128, 64, 64, 0, 64, 64, 128, synth::kPulse, synth::kMultiply, 255, 0}};
+  SongBuilder builder;
+  builder.program(0, loud).rows(0, 0, {48});
+  builder.program(synth::kGlobalVoice, {{synth::kUnitVoiceSum, synth::kUnitOutput},
+                                        {synth::kSumMain, 255, 0}});
+  constexpr float kUntouched = 7.0f;
+  constexpr std::size_t kGuard = 16;
+  std::vector<float> buffer(synth::kSongFloats + kGuard, kUntouched);
+  synth::RenderProgress progress;
+  synth::renderSong(builder.song(), buffer.data(), progress);
+
+  EXPECT_EQ(progress.framesWritten.load(), synth::kSongFrames);
+  EXPECT_EQ(synth::kSongFrames, 11478528u);
+  for (std::size_t i = synth::kSongFloats; i < buffer.size(); ++i) {
+    ASSERT_EQ(buffer[i], kUntouched) << "float " << i << " lies beyond the song";
+  }
+  std::uint64_t plusOne = 0;
+  std::uint64_t minusOne = 0;
+  for (std::size_t i = 0; i < synth::kSongFloats; ++i) {
+    ASSERT_LE(std::fabs(buffer[i]), 1.0f) << "float " << i;
+    plusOne += buffer[i] == 1.0f;
+    minusOne += buffer[i] == -1.0f;
+  }
+  EXPECT_EQ(plusOne + minusOne, synth::kSongFloats) << "every sample of the pulse is clipped";
+  EXPECT_GT(plusOne, 0u);
+  EXPECT_GT(minusOne, 0u);
+}
+
+TEST(Render, StopsAtTheEndAndWhenAskedTo) {
+  SongBuilder builder;
+  synth::Synth synth(builder.song());
+  std::vector<float> tail(2 * 100);
+  // Skip to the last tick, then ask for more than is left.
+  std::vector<float> tick(2 * kTick);
+  for (int t = 0; t < synth::kTickCount - 1; ++t) synth.render(tick.data(), kTick);
+  EXPECT_EQ(synth.render(tick.data(), kTick - 10), kTick - 10);
+  EXPECT_EQ(synth.render(tail.data(), 100), 10u);
+  EXPECT_EQ(synth.render(tail.data(), 100), 0u);
+  EXPECT_EQ(synth.framesRendered(), synth::kSongFrames);
+
+  synth::RenderProgress stopped;
+  stopped.stopRequested = true;
+  synth::renderSong(builder.song(), tick.data(), stopped);
+  EXPECT_EQ(stopped.framesWritten.load(), 0u);
+}
+
+// Two tracks of plain noise at half level: their frames show which values of the shared seed
+// each one took.
+struct NoiseCase {
+  bool firstTrackPlays;
+};
+
+TEST(Noise, OscillatorsTakeTheSharedSequenceSampleBySampleInTrackOrder) {
+  Program noise{{synth::kUnitEnvelope, synth::kUnitOscillator, synth::kUnitStackOp,
+                 synth::kUnitSplit, synth::kUnitOutput},
+                {0, 0, 128, 0, 128, 64, 64, 0, 64, 64, 128, synth::kNoise, synth::kMultiply, 128, 0}};
+  constexpr std::uint32_t kFrames = 3 * synth::kBlockFrames + 5;
+  for (const bool firstTrackPlays : {true, false}) {
+    SCOPED_TRACE(testing::Message() << "first track plays: " << firstTrackPlays);
+    SongBuilder builder;
+    builder.program(0, noise).program(1, noise).rows(1, 0, {50});
+    if (firstTrackPlays) builder.rows(0, 0, {50});
+    std::vector<double> sequence;
+    std::int32_t seed = 1;
+    for (std::uint32_t i = 0; i < 2 * kFrames; ++i) sequence.push_back(synth::nextNoise(seed));
+
+    for (int track = 0; track < 2; ++track) {
+      synth::SynthOptions options;
+      options.mixedTracks = 1u << track;
+      synth::Synth synth(builder.song(), options);
+      std::vector<float> frames(2 * kFrames);
+      synth.render(frames.data(), kFrames);
+      for (std::uint32_t s = 0; s < kFrames; ++s) {
+        double expected = 0.0;
+        if (track == 0 && firstTrackPlays) expected = sequence[2 * s];
+        if (track == 1) expected = firstTrackPlays ? sequence[2 * s + 1] : sequence[s];
+        ASSERT_EQ(frames[2 * s], static_cast<float>(0.5 * expected))
+            << "track " << track << ", sample " << s;
+      }
+    }
+  }
+}
+
+// A song that uses every unit and the engine's special paths: an envelope feeding its own gain,
+// a ModStore feeding an earlier unit, forward modulation of pitch, phase and cutoff, noise in
+// several tracks, voices that finish in the middle of a block, a modulated delay and the
+// reverberation-like global banks.
+SongBuilder richSong() {
+  SongBuilder builder;
+  using namespace synth;
+  builder.delayLengths({300, 211, 157, 101, 67, 401, 503, 97, 89, 1000});
+  // 0: the song's kick (envelope feeding its own gain, shaped pitch envelope).
+  builder.program(0, {{1, 7, 1, 4, 7, 6, 2, 6, 8, 9},
+                      {0, 32, 96, 76, 128, 128, 2, 0, 70, 30, 64, 128, 32, 128, 80, 49, kDrop,
+                       45, 64, 0, 64, 66, 128, kSine, kMultiply, 128, 0}});
+  // 1: noise through a band pass and a damped echo.
+  builder.program(1, {{1, 2, 6, 3, 5, 8, 9},
+                      {0, 40, 0, 20, 100, 64, 64, 0, 64, 64, 128, kNoise, kMultiply, 110, 64, kBand,
+                       64, 100, 90, 40, 0, 0, 9, 1, 96, 64}});
+  // 2: noise feeding the gain of the envelope two units back (runs sample by sample).
+  builder.program(2, {{1, 2, 7, 6, 8, 9},
+                      {8, 50, 64, 30, 100, 64, 64, 0, 64, 80, 100, kNoise, 96, 2, kMultiply, 100, 30}});
+  // 3: an Lfo moving a ramp's phase, a pulse, a modulated delay.
+  builder.program(3, {{1, 2, 7, 6, 2, 2, 6, 5, 6, 8, 9},
+                      {16, 60, 80, 50, 90, 100, 64, 0, 64, 64, 100, kSine | kLfo, 110, 36, kDrop,
+                       64, 70, 16, 40, 64, 64, kRamp, 76, 60, 0, 48, 90, 50, kPulse, kAdd,
+                       80, 64, 100, 64, 60, 40, 0, 1, kMultiply, 90, 40}});
+  // 4: an Lfo on a filter's cutoff, a falling saw, every filter output, a crushing shaper.
+  builder.program(4, {{1, 2, 7, 6, 2, 3, 4, 6, 8, 9},
+                      {4, 70, 40, 60, 100, 40, 64, 0, 64, 64, 128, kSine | kLfo, 100, 44, kDrop,
+                       64, 64, 0, 0, 64, 90, kRamp, 60, 50, kLow | kHigh | kBand | kLowMinusHigh,
+                       100, 50, kMultiply, 64, 64}});
+  // 5: an envelope feeding its own gain, a sine, every stack operation.
+  builder.program(5, {{1, 7, 2, 6, 6, 6, 6, 6, 6, 6, 6, 8, 9},
+                      {0, 50, 60, 40, 64, 100, 2, 64, 60, 30, 64, 100, 100, kSine, kDuplicate,
+                       kMultiplyKeep, kAddKeep, kSwap, kAdd, kDuplicate, kMultiply, kMultiply, 90,
+                       50}});
+  // Global: sends through two banks, plus the mains.
+  builder.program(kGlobalVoice, {{10, 5, 6, 5, 6, 10, 6, 9},
+                                 {kSumSend, 40, 128, 120, 64, 0, 0, 1, 4, kSwap, 40, 128, 118, 50,
+                                  0, 0, 5, 3, kSwap, kSumMain, kAddPairs, 64, 0}});
+  // Rows: notes, holds and note-offs in a fixed pseudo-random order.
+  std::uint32_t random = 12345;
+  for (int track = 0; track < 6; ++track) {
+    std::vector<std::uint8_t> rows;
+    for (int row = 0; row < 48; ++row) {
+      random = random * 1103515245u + 12345u;
+      const std::uint32_t pick = (random >> 16) % 10;
+      rows.push_back(pick < 3 ? static_cast<std::uint8_t>(30 + (random >> 8) % 60)
+                     : pick < 7 ? kRowHold
+                     : pick < 9 ? kRowNoteOff
+                                : 200);
+    }
+    builder.rows(track, 0, rows);
+  }
+  return builder;
+}
+
+TEST(Render, BlocksGiveTheSameBitsAsOneSampleAtATime) {
+  SongBuilder builder = richSong();
+  const synth::Song song = builder.song();
+  synth::SongSizes sizes;
+  sizes.patternCount = static_cast<int>(builder.patternCount());
+  sizes.unitCodeBytes = builder.codeCount();
+  sizes.unitParamBytes = builder.paramCount();
+  sizes.delayLengthCount = 10;
+  ASSERT_EQ(synth::checkSong(song, sizes), "");
+
+  constexpr std::uint32_t kFrames = 40 * kTick;
+  const std::vector<float> bySample = synth_test::renderFrames(song, kFrames, 1);
+  for (int blockFrames : {2, 8, synth::kBlockFrames}) {
+    const std::vector<float> byBlock = synth_test::renderFrames(song, kFrames, blockFrames);
+    ASSERT_EQ(std::memcmp(byBlock.data(), bySample.data(), byBlock.size() * sizeof(float)), 0)
+        << "blocks of " << blockFrames;
+  }
+  // The song is not silent, and the voices do fall silent on the way.
+  double energy = 0.0;
+  for (float sample : bySample) energy += sample * sample;
+  EXPECT_GT(energy, 1.0);
+}
+
+}  // namespace

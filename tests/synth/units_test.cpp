@@ -82,6 +82,53 @@ TEST(Oscillator, NoteEightyOneSoundsAt440Hertz) {
   EXPECT_FLOAT_EQ(oscillatorSlot[0], static_cast<float>(increment) + increment);
 }
 
+struct WaveCase {
+  std::uint8_t flags;
+  std::uint8_t width;
+  std::uint8_t note;
+  std::uint8_t drive = 64;
+};
+
+TEST(Oscillator, FollowsItsPhaseThroughEveryWaveform) {
+  // A model of the oscillator from its description: the float phase word steps by the
+  // increment, the waveform is read at the phase plus the phase byte and shaped by the drive.
+  const WaveCase cases[] = {
+      {synth::kSine, 64, 81},          {synth::kRamp, 64, 60},  {synth::kRamp, 0, 60},
+      {synth::kRamp, 128, 72},         {synth::kRamp, 40, 93},  {synth::kRamp, 100, 50},
+      {synth::kPulse, 48, 60},         {synth::kPulse, 128, 60},
+      {synth::kSine | synth::kLfo, 64, 30}, {synth::kRamp | synth::kLfo, 64, 90},
+      {synth::kSine, 64, 81, 100},     {synth::kRamp, 40, 60, 20},  {synth::kPulse, 64, 60, 90},
+  };
+  constexpr int kPhaseByte = 16;
+  constexpr std::uint32_t kFrames = 300;
+  for (const WaveCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "flags " << int{c.flags} << ", width " << int{c.width}
+                                    << ", note " << int{c.note});
+    const bool lfo = (c.flags & synth::kLfo) != 0;
+    // Lfo: transpose 100 (36 semitones up) so that the shape shows within a few hundred samples.
+    const std::uint8_t transpose = lfo ? 100 : 64;
+    Program program{{synth::kUnitEnvelope, synth::kUnitOscillator, synth::kUnitStackOp,
+                     synth::kUnitSplit, synth::kUnitOutput},
+                    {0, 0, 128, 0, 128, transpose, 64, kPhaseByte, c.width, c.drive, 128, c.flags,
+                     synth::kMultiply, 128, 0}};
+    SongBuilder builder;
+    builder.program(0, program).rows(0, 0, {c.note});
+    const std::vector<float> frames = synth_test::renderFrames(builder.song(), kFrames);
+
+    const double pitch = (transpose / 128.0 - 0.5) * 128 + (lfo ? 0 : c.note);
+    const double increment = synth::oscillatorIncrement(pitch, lfo);
+    const double width = c.width / 128.0;
+    float phaseWord = 0.0f;
+    for (std::uint32_t s = 0; s < kFrames; ++s) {
+      const double phase = synth::wrap(phaseWord + increment);
+      phaseWord = static_cast<float>(phase);
+      const double phi = synth::wrap(phase + kPhaseByte / 128.0);
+      const double value = synth::shape(synth::waveform(c.flags, phi, width), c.drive / 128.0);
+      ASSERT_EQ(frames[2 * s], static_cast<float>(0.5 * value)) << "sample " << s;
+    }
+  }
+}
+
 TEST(Oscillator, RampAndPulseTakeTheRisingBranchAtThePulseWidth) {
   for (double width : {0.0, 0.125, 0.25, 0.5, 0.75, 1.0}) {
     SCOPED_TRACE(testing::Message() << "pulse width " << width);

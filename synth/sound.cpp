@@ -1,6 +1,7 @@
 // The sample buffer, the render thread and the hand-over to the audio device.
 #include "synth/sound.h"
 
+#include <chrono>
 #include <cstdio>
 #include <system_error>
 #include <thread>
@@ -10,6 +11,12 @@
 alignas(64) float soundBuffer[synth::kSongFloats];
 
 namespace {
+
+// Playback starts once the render thread has this much of the song ready, so that a device that
+// opens at once and asks for its first buffer at once does not play the song's first
+// milliseconds as silence. At the render's speed this takes about a millisecond.
+constexpr std::uint32_t kHeadStartFrames = 4096;
+constexpr auto kLongestHeadStartWait = std::chrono::milliseconds(100);
 
 synth::RenderProgress renderProgress;
 // Created with new and never destroyed unless stopSound joins it: a process that simply ends
@@ -26,6 +33,11 @@ void startSound() {
   } catch (const std::system_error& error) {
     // The buffer stays zero: the song plays as silence and the show goes on.
     std::fprintf(stderr, "Could not start the sound thread: %s\n", error.what());
+  }
+  const auto waitStart = std::chrono::steady_clock::now();
+  while (renderThread != nullptr && soundFramesWritten() < kHeadStartFrames &&
+         std::chrono::steady_clock::now() - waitStart < kLongestHeadStartWait) {
+    std::this_thread::yield();
   }
   platform::startAudioPlayback({soundBuffer, synth::kSongFrames, &renderProgress.framesWritten});
 }

@@ -10,8 +10,9 @@
 // thread, read only by the audio device.
 extern float soundBuffer[synth::kSongFloats];
 
-// Starts the render thread, then playback of the whole soundBuffer from frame 0, once. Sound
-// problems never stop the show: without a device it plays on a silent one. Call once.
+// Starts the render thread, then, as soon as it has the first frames ready (about a millisecond
+// later), playback of the whole soundBuffer from frame 0, once. Sound problems never stop the
+// show: without a device it plays on a silent one. Call once.
 void startSound();
 
 // Orderly shutdown: closes the audio device, asks the render thread to stop at the next tick and

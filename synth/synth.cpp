@@ -33,6 +33,8 @@ struct InstrumentPlan {
   std::vector<StoreLink> stores;      // in program order
   int noiseCount = 0;                 // noise oscillators: values taken per audible sample
   bool hasOutput = false;
+  bool readsSums = false;             // has a VoiceSum: never all zeros
+  std::vector<int> delayUnits;        // indices into the engine's units
   const std::uint8_t* firstEnvelope = nullptr;   // the bytes of an Envelope in slot 0
 };
 
@@ -57,6 +59,7 @@ Synth::Synth(const Song& song, const SynthOptions& options) : song_(song), optio
   blockPosition_ = blockFrames_;
   state_.delayLengths = song_.delayLengths;
   state_.mixedTracks = options_.mixedTracks;
+  state_.shortcuts = options_.shortcuts;
   decodePrograms();
 }
 
@@ -123,6 +126,7 @@ void Synth::decodePrograms() {
       context.depth = depth;
       switch (unit.code) {
         case kUnitDelay: {
+          plan.delayUnits.push_back(static_cast<int>(units_.size()));
           context.delayLines = delayCursor;
           for (int i = 0; i < unit.params[7]; ++i, ++delayCursor) {
             delayCursor->capacity = song_.delayLengths[unit.params[6] + i];
@@ -144,6 +148,7 @@ void Synth::decodePrograms() {
           plan.hasOutput = true;
           break;
         case kUnitVoiceSum:
+          plan.readsSums = true;
           if (instrument < kTrackCount) trackReadsSums = true;
           break;
         default:
@@ -276,11 +281,41 @@ void Synth::placeNoise() {
   state_.noiseValues = noiseValues_.data();
 }
 
+// Whether a track's whole instrument can only compute zeros in this block: its voice is silent
+// throughout, nothing in it reads other voices, and its delay lines are at rest.
+bool Synth::restsThisBlock(int instrument) {
+  const InstrumentPlan& plan = plans_[instrument];
+  if (instrument >= kTrackCount || state_.blocks[instrument].audible != 0 || plan.readsSums) {
+    return false;
+  }
+  for (int unit : plan.delayUnits) {
+    if (!delayAtRest(units_[unit])) return false;
+  }
+  return true;
+}
+
 void Synth::runInstrument(int instrument) {
   const InstrumentPlan& plan = plans_[instrument];
   VoiceState& voice = state_.voices[instrument];
   VoiceBlock& block = state_.blocks[instrument];
   const int frames = blockFrames_;
+
+  if (state_.shortcuts && restsThisBlock(instrument)) {
+    // A silent voice with its lines at rest: every unit would compute zeros. The words its
+    // ModStores would zero are read again only after a note-on, which clears them anyway.
+    for (int unit : plan.delayUnits) passDelayAtRest(units_[unit], frames);
+    if (plan.hasOutput) {
+      for (int channel = 0; channel < 2; ++channel) {
+        std::fill_n(block.send[channel], frames, 0.0f);
+        std::fill_n(block.main[channel], frames, 0.0f);
+      }
+    }
+    for (int channel = 0; channel < 2; ++channel) {
+      voice.send[channel] = block.send[channel][frames - 1];
+      voice.main[channel] = block.main[channel][frames - 1];
+    }
+    return;
+  }
 
   for (const StoreLink& store : plan.stores) store.values[0] = voice.workspace[store.target];
   if (!plan.hasOutput) {

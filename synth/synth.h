@@ -162,6 +162,7 @@ struct SynthState {
   std::int32_t noiseSeed = 1;
   const double* noiseValues = nullptr;      // this block's noise values in render order
   std::uint32_t mixedTracks = kAllTracks;   // tracks that VoiceSum adds up
+  bool shortcuts = true;                    // see SynthOptions
 };
 
 struct SynthOptions {
@@ -172,6 +173,9 @@ struct SynthOptions {
   bool flushDenormals = true;
   // Samples per unit call, a divisor of kBlockFrames; 1 runs every unit once per sample.
   int blockFrames = kBlockFrames;
+  // Skip work that can only give zeros: delay lines at rest fed zeros, and the whole instrument
+  // of a silent voice whose lines are at rest. Off only to show that this changes nothing.
+  bool shortcuts = true;
 };
 
 struct UnitContext;
@@ -214,6 +218,7 @@ class Synth {
   void fetchRow(int track, int row);
   int audibleSamples(int track) const;
   void placeNoise();
+  bool restsThisBlock(int instrument);
   void runInstrument(int instrument);
 
   Song song_;

@@ -397,12 +397,9 @@ void runDelayFilter(DelayLine& memory, int begin, int end, const double* out, do
   memory.previousOutput = previousOutput;
 }
 
-// Whether a Delay unit would only compute zeros for this block: no modulation, every input 0,
-// every line holding nothing but +0 (its last `capacity` writes and its damping state), and an
-// output filter at rest.
-bool isQuiet(const DelayLine* lines, int lineCount, const double* io, int begin, int end,
-             double phaseStep, double depth) {
-  if (lineCount < 1 || phaseStep != 0.0 || depth != 0.0) return false;
+// Whether every value a Delay unit holds is +0: each line's last `capacity` writes and its
+// damping state, and the output filter's memory.
+bool linesAtRest(const DelayLine* lines, int lineCount) {
   const DelayLine& memory = lines[lineCount];
   if (std::bit_cast<std::uint32_t>(memory.previousInput) != 0 ||
       std::bit_cast<std::uint32_t>(memory.previousOutput) != 0) {
@@ -414,10 +411,17 @@ bool isQuiet(const DelayLine* lines, int lineCount, const double* io, int begin,
       return false;
     }
   }
-  for (int s = begin; s < end; ++s) {
-    if (io[s] != 0.0) return false;
-  }
   return true;
+}
+
+// Zeros in, zeros everywhere inside: computing would give +0 out and leave every line as it is,
+// so only the write positions move on.
+void passLines(DelayLine* lines, int lineCount, const std::uint16_t* lengths, int frames) {
+  for (int i = 0; i < lineCount; ++i) {
+    DelayLine& line = lines[i];
+    line.writePosition = (line.writePosition + frames) % lengths[i];
+    line.zeroWrites += frames;
+  }
 }
 
 void delay(UnitContext& c) {
@@ -461,14 +465,10 @@ void delay(UnitContext& c) {
   }
   lines[0].modulationPhase = phaseWord;
 
-  if (isQuiet(lines, lineCount, io, begin, end, phaseStep, depth)) {
-    // Zeros in, zeros everywhere inside: computing would give +0 out and leave every line as it
-    // is, so only the write positions move on.
-    for (int i = 0; i < lineCount; ++i) {
-      DelayLine& line = lines[i];
-      line.writePosition = (line.writePosition + (end - begin)) % lengths[i];
-      line.zeroWrites += end - begin;
-    }
+  if (c.synth->shortcuts && lineCount > 0 && phaseStep == 0.0 && depth == 0.0 &&
+      std::all_of(io + begin, io + end, [](double x) { return x == 0.0; }) &&
+      linesAtRest(lines, lineCount)) {
+    passLines(lines, lineCount, lengths, end - begin);
     std::fill(io + begin, io + end, 0.0);
     return;
   }
@@ -656,6 +656,19 @@ double oscillatorIncrement(double pitch, bool lfo) {
 double nextNoise(std::int32_t& seed) {
   seed = static_cast<std::int32_t>(static_cast<std::uint32_t>(seed) * kNoiseMultiplier);
   return seed / kNoiseDivisor;
+}
+
+bool delayAtRest(const UnitContext& delay) {
+  const std::uint8_t* p = delay.params;
+  const int lineCount = p[7];
+  if (lineCount < 1 || p[4] != 0 || p[5] != 0) return false;
+  const float phaseWord = delay.delayLines[0].modulationPhase;
+  if (static_cast<float>(wrapPhase(phaseWord)) != phaseWord) return false;
+  return linesAtRest(delay.delayLines, lineCount);
+}
+
+void passDelayAtRest(UnitContext& delay, int frames) {
+  passLines(delay.delayLines, delay.params[7], delay.synth->delayLengths + delay.params[6], frames);
 }
 
 StackEffect stackEffect(std::uint8_t code, const std::uint8_t* params) {

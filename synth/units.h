@@ -76,6 +76,12 @@ double oscillatorIncrement(double pitch, bool lfo);
 // Steps the shared noise seed and returns its value in (-1, 1).
 double nextNoise(std::int32_t& seed);
 
+// Whether a Delay unit fed zeros would compute nothing but zeros: no modulation, and every
+// value it holds is +0 (see DelayLine::zeroWrites).
+bool delayAtRest(const UnitContext& delay);
+// Moves a Delay unit at rest over `frames` samples of zeros: only the write positions move.
+void passDelayAtRest(UnitContext& delay, int frames);
+
 // How many values a unit pops, then pushes (StackOp by its operation code; unknown ones 0, 0).
 struct StackEffect {
   int pops = 0;

@@ -186,11 +186,12 @@ SongBuilder richSong() {
                       {4, 70, 40, 60, 100, 40, 64, 0, 64, 64, 128, kSine | kLfo, 100, 44, kDrop,
                        64, 64, 0, 0, 64, 90, kRamp, 60, 50, kLow | kHigh | kBand | kLowMinusHigh,
                        100, 50, kMultiply, 64, 64}});
-  // 5: an envelope feeding its own gain, a sine, every stack operation.
-  builder.program(5, {{1, 7, 2, 6, 6, 6, 6, 6, 6, 6, 6, 8, 9},
+  // 5: an envelope feeding its own gain, a sine, every stack operation, a short echo that soon
+  // falls quiet.
+  builder.program(5, {{1, 7, 2, 6, 6, 6, 6, 6, 6, 6, 6, 5, 8, 9},
                       {0, 50, 60, 40, 64, 100, 2, 64, 60, 30, 64, 100, 100, kSine, kDuplicate,
-                       kMultiplyKeep, kAddKeep, kSwap, kAdd, kDuplicate, kMultiply, kMultiply, 90,
-                       50}});
+                       kMultiplyKeep, kAddKeep, kSwap, kAdd, kDuplicate, kMultiply, kMultiply, 64,
+                       64, 20, 0, 0, 0, 4, 1, 90, 50}});
   // Global: sends through two banks, plus the mains.
   builder.program(kGlobalVoice, {{10, 5, 6, 5, 6, 10, 6, 9},
                                  {kSumSend, 40, 128, 120, 64, 0, 0, 1, 4, kSwap, 40, 128, 118, 50,
@@ -212,7 +213,9 @@ SongBuilder richSong() {
   return builder;
 }
 
-TEST(Render, BlocksGiveTheSameBitsAsOneSampleAtATime) {
+// The reference runs every unit once per sample and takes no shortcut. Blocks, and the shortcuts
+// for silence, must not change a single bit.
+TEST(Render, BlocksAndShortcutsGiveTheSameBitsAsOneSampleAtATime) {
   SongBuilder builder = richSong();
   const synth::Song song = builder.song();
   synth::SongSizes sizes;
@@ -223,8 +226,8 @@ TEST(Render, BlocksGiveTheSameBitsAsOneSampleAtATime) {
   ASSERT_EQ(synth::checkSong(song, sizes), "");
 
   constexpr std::uint32_t kFrames = 40 * kTick;
-  const std::vector<float> bySample = synth_test::renderFrames(song, kFrames, 1);
-  for (int blockFrames : {2, 8, synth::kBlockFrames}) {
+  const std::vector<float> bySample = synth_test::renderFrames(song, kFrames, 1, false);
+  for (int blockFrames : {1, 2, 8, synth::kBlockFrames}) {
     const std::vector<float> byBlock = synth_test::renderFrames(song, kFrames, blockFrames);
     ASSERT_EQ(std::memcmp(byBlock.data(), bySample.data(), byBlock.size() * sizeof(float)), 0)
         << "blocks of " << blockFrames;

@@ -98,9 +98,11 @@ class SongBuilder {
 // Renders the first frames of a song; blockFrames 1 runs every unit once per sample, so that
 // the state after each call is the state after that sample.
 inline std::vector<float> renderFrames(const synth::Song& song, std::uint32_t frames,
-                                       int blockFrames = synth::kBlockFrames) {
+                                       int blockFrames = synth::kBlockFrames,
+                                       bool shortcuts = true) {
   synth::SynthOptions options;
   options.blockFrames = blockFrames;
+  options.shortcuts = shortcuts;
   synth::Synth synth(song, options);
   std::vector<float> out(2 * std::size_t{frames});
   synth.render(out.data(), frames);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -164,7 +165,7 @@ TEST(Noise, OscillatorsTakeTheSharedSequenceSampleBySampleInTrackOrder) {
 SongBuilder richSong() {
   SongBuilder builder;
   using namespace synth;
-  builder.delayLengths({300, 211, 157, 101, 67, 401, 503, 97, 89, 1000});
+  builder.delayLengths({300, 211, 157, 101, 67, 401, 503, 97, 89, 1000, 30000});
   // 0: the song's kick (envelope feeding its own gain, shaped pitch envelope).
   builder.program(0, {{1, 7, 1, 4, 7, 6, 2, 6, 8, 9},
                       {0, 32, 96, 76, 128, 128, 2, 0, 70, 30, 64, 128, 32, 128, 80, 49, kDrop,
@@ -192,6 +193,10 @@ SongBuilder richSong() {
                       {0, 50, 60, 40, 64, 100, 2, 64, 60, 30, 64, 100, 100, kSine, kDuplicate,
                        kMultiplyKeep, kAddKeep, kSwap, kAdd, kDuplicate, kMultiply, kMultiply, 64,
                        64, 20, 0, 0, 0, 4, 1, 90, 50}});
+  // 6: one note into a long line, nothing dry: the voice and the output filter are at rest long
+  // before the echo comes out.
+  builder.program(6, {{1, 5, 8, 9}, {0, 0, 128, 0, 100, 128, 0, 0, 0, 0, 0, 10, 1, 128, 0}});
+  builder.rows(6, 0, {60, kRowNoteOff});
   // Global: sends through two banks, plus the mains.
   builder.program(kGlobalVoice, {{10, 5, 6, 5, 6, 10, 6, 9},
                                  {kSumSend, 40, 128, 120, 64, 0, 0, 1, 4, kSwap, 40, 128, 118, 50,
@@ -208,6 +213,10 @@ SongBuilder richSong() {
                      : pick < 9 ? kRowNoteOff
                                 : 200);
     }
+    if (track == 5) {
+      // A long rest, long enough for the echo and its filter to fall to exact zeros.
+      std::fill(rows.begin() + 10, rows.begin() + 32, kRowNoteOff);
+    }
     builder.rows(track, 0, rows);
   }
   return builder;
@@ -222,7 +231,7 @@ TEST(Render, BlocksAndShortcutsGiveTheSameBitsAsOneSampleAtATime) {
   sizes.patternCount = static_cast<int>(builder.patternCount());
   sizes.unitCodeBytes = builder.codeCount();
   sizes.unitParamBytes = builder.paramCount();
-  sizes.delayLengthCount = 10;
+  sizes.delayLengthCount = 11;
   ASSERT_EQ(synth::checkSong(song, sizes), "");
 
   constexpr std::uint32_t kFrames = 40 * kTick;

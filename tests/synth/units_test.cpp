@@ -90,7 +90,7 @@ struct WaveCase {
 };
 
 TEST(Oscillator, FollowsItsPhaseThroughEveryWaveform) {
-  // A model of the oscillator from its description: the float phase word steps by the
+  // A model of the oscillator, written out step by step: the float phase word steps by the
   // increment, the waveform is read at the phase plus the phase byte and shaped by the drive.
   const WaveCase cases[] = {
       {synth::kSine, 64, 81},          {synth::kRamp, 64, 60},  {synth::kRamp, 0, 60},

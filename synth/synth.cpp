@@ -300,6 +300,14 @@ void Synth::runInstrument(int instrument) {
   VoiceBlock& block = state_.blocks[instrument];
   const int frames = blockFrames_;
 
+  // Without an Output unit the pairs keep their values through the block.
+  if (!plan.hasOutput) {
+    for (int channel = 0; channel < 2; ++channel) {
+      std::fill_n(block.send[channel], frames, voice.send[channel]);
+      std::fill_n(block.main[channel], frames, voice.main[channel]);
+    }
+  }
+
   if (state_.shortcuts && restsThisBlock(instrument)) {
     // A silent voice with its lines at rest: every unit would compute zeros. The words its
     // ModStores would zero are read again only after a note-on, which clears them anyway.
@@ -308,22 +316,14 @@ void Synth::runInstrument(int instrument) {
       for (int channel = 0; channel < 2; ++channel) {
         std::fill_n(block.send[channel], frames, 0.0f);
         std::fill_n(block.main[channel], frames, 0.0f);
+        voice.send[channel] = 0.0f;
+        voice.main[channel] = 0.0f;
       }
-    }
-    for (int channel = 0; channel < 2; ++channel) {
-      voice.send[channel] = block.send[channel][frames - 1];
-      voice.main[channel] = block.main[channel][frames - 1];
     }
     return;
   }
 
   for (const StoreLink& store : plan.stores) store.values[0] = voice.workspace[store.target];
-  if (!plan.hasOutput) {
-    for (int channel = 0; channel < 2; ++channel) {
-      std::fill_n(block.send[channel], frames, voice.send[channel]);
-      std::fill_n(block.main[channel], frames, voice.main[channel]);
-    }
-  }
 
   for (const Segment& segment : plan.segments) {
     UnitContext* first = units_.data() + segment.firstUnit;

@@ -141,36 +141,47 @@ def each_bar(first, last, make):
 
 parts = [track_of() for _ in range(TRACKS)]
 
-# --- Track 0: the sine motif, two octaves up. Long notes open the show; later a slow
-# arpeggio that its own echoes thicken.
+# --- Track 0: the sine motif, two octaves up. Long notes open the show; later arpeggios that
+# its own echoes thicken, and long notes again at the end.
 t0 = parts[0]
 put(t0, 0, [PINNED[1], HOLD_RELEASE, PINNED[3], HOLD, PINNED[5], HOLD, PINNED[6], HOLD,
             PINNED[5], PINNED[7], PINNED[6], HOLD, PINNED[8], SILENT, SILENT, SILENT])
 
+MOTIF_SHAPES = [(0, 1, 2, 4), (2, 1, 0, 1), (1, 2, 4, 3), (4, 2, 1, 0)]
 
-def motif_arp(bar, chord, i, rows=(0, 3, 6, 10), span=4):
+
+def motif_arp(bar, chord, i):
     t = tones(chord, 52)
-    shapes = [(0, 1, 2, 4), (2, 1, 0, 1), (1, 2, 4, 3), (4, 2, 1, 0)]
-    shape = shapes[i % len(shapes)]
+    shape = MOTIF_SHAPES[i % len(MOTIF_SHAPES)]
+    rows = (0, 3, 6, 10) if bar < SECTION_START['pluck'] else (0, 4, 7, 10)
     return notes_at({r: t[s] for r, s in zip(rows, shape)}, length=2)
 
 
-put(t0, 16, each_bar(16, 33, lambda b, c, i: motif_arp(b, c, i)))
-
-
 def motif_eighths(bar, chord, i):
-    t = tones(chord, 52)
-    order = [0, 1, 2, 3, 4, 3, 2, 1] if i % 2 == 0 else [4, 3, 2, 1, 2, 3, 4, 5]
+    t = tones(chord, 52 if i < 8 else 48)
+    if chord == 'D' and i % 2 == 1:
+        order = [6, 5, 4, 3, 4, 5, 6, 5]
+    else:
+        order = [0, 1, 2, 3, 4, 3, 2, 1] if i % 2 == 0 else [4, 3, 2, 1, 2, 3, 4, 5]
     return notes_at({2 * k: t[o] for k, o in enumerate(order)}, length=2)
 
 
-put(t0, 72, each_bar(72, 88, motif_eighths))
-put(t0, 89, each_bar(89, 104, lambda b, c, i: motif_arp(b, c, i, rows=(0, 6), span=2)))
-put(t0, 129, [held(64), HOLD_RELEASE, held(67), HOLD_RELEASE, held(71), HOLD, held(69), HOLD_RELEASE,
-              PINNED[8]])
+def motif_slow(bar, chord, i):
+    t = tones(chord, 52)
+    if i % 2 == 0:
+        return notes_at({0: t[2], 6: t[3]}, length=4)
+    return notes_at({0: t[4], 6: t[3], 10: t[2]}, length=3)
 
-# --- Track 1: the saw stack. A bass drone in the intro, chord roots under the song, and a
-# high line in the closing section.
+
+put(t0, 16, each_bar(16, 33, motif_arp))
+put(t0, 72, each_bar(72, 88, motif_eighths))
+put(t0, 89, each_bar(89, 104, motif_slow))
+t0[104] = notes_at({0: 62, 6: 66}, length=4)
+put(t0, 129, [held(64), HOLD_RELEASE, held(67), HOLD_RELEASE, held(71), HOLD, held(69),
+              P('- - - - - - - - 38 - - - - - . .'), PINNED[8]])
+
+# --- Track 1: the saw stack. A drone of roots in the intro, the bass under the song, and a high
+# line in the closing section.
 t1 = parts[1]
 
 
@@ -178,11 +189,17 @@ def bass_two_bars(bar, chord, i):
     return held(root(chord, 38)) if i % 2 == 0 else HOLD
 
 
+BASS_FILLS = {21, 33, 66, 128}      # bars that end a phrase with a run up
+BASS_JUMPS = {17, 41, 57, 109}      # bars that jump an octave in their last beat
+
+
 def bass_bar(bar, chord, i):
     r = root(chord, 40)
-    if i % 8 == 7:
+    if SECTION_START['finale'] + 8 <= bar < SECTION_START['finale'] + 16:
+        r += 12   # the finale's middle phrase lifts the bass an octave
+    if bar in BASS_FILLS:
         return notes_at({0: r, 10: r + 12, 14: r + 7}, length=4)
-    if i % 2 == 1:
+    if bar in BASS_JUMPS:
         return notes_at({0: r, 12: r + 12}, length=12)
     return held(r)
 
@@ -191,14 +208,13 @@ put(t1, 2, each_bar(2, 13, bass_two_bars))
 put(t1, 14, each_bar(14, 66, bass_bar))
 put(t1, 67, each_bar(67, 71, bass_two_bars))
 put(t1, 72, each_bar(72, 88, bass_two_bars))
-HIGH_LINE = [PINNED[38], HOLD, held(72), HOLD_RELEASE, held(74), HOLD, held(78), HOLD_RELEASE,
-             held(76), HOLD, held(79), HOLD_RELEASE, held(83), HOLD, held(78), HOLD_RELEASE]
-put(t1, 89, HIGH_LINE)
+put(t1, 89, [PINNED[38], HOLD, held(72), HOLD_RELEASE, held(74), HOLD, held(78), HOLD_RELEASE,
+             held(76), HOLD, held(79), HOLD_RELEASE, held(83), HOLD, held(78), HOLD_RELEASE])
 put(t1, 105, each_bar(105, 128, bass_bar))
 put(t1, 129, each_bar(129, 136, bass_two_bars))
 t1[137] = PINNED[8]
 
-# --- Track 2: crushed saws. High plinks in the intro, a riff in the rise and the finale.
+# --- Track 2: crushed saws. High plinks in the intro, a riff in the rise and late in the finale.
 t2 = parts[2]
 put(t2, 0, [P('. . . . . . . . . . . . 88 - . .'), SILENT, P('. . . . . . . . . . . . 84 - . .'),
             SILENT, P('. . . . . . . . . . . . 86 - . .'), SILENT,
@@ -207,19 +223,26 @@ put(t2, 0, [P('. . . . . . . . . . . . 88 - . .'), SILENT, P('. . . . . . . . . 
 
 def riff(bar, chord, i):
     r = root(chord, 40)
-    return notes_at({2: r + 12, 6: r, 10: r + 12, 14: r + 7}, length=2) if i % 2 else \
-        notes_at({2: r + 12, 10: r + 12}, length=2)
+    if bar >= SECTION_START['finale']:   # the finale turns the riff around
+        if i % 2:
+            return notes_at({0: r + 12, 4: r + 7, 8: r + 12, 12: r}, length=2)
+        return notes_at({6: r + 12, 14: r + 12}, length=2)
+    if i % 2:
+        return notes_at({2: r + 12, 6: r, 10: r + 12, 14: r + 7}, length=2)
+    return notes_at({2: r + 12, 10: r + 12}, length=2)
 
 
 put(t2, 14, each_bar(14, 23, riff))
-put(t2, 105, each_bar(105, 120, riff))
+put(t2, 115, each_bar(115, 128, riff))
 
-# --- Track 3: the bell. Answers in the rise and pluck sections, sparse later.
+# --- Track 3: the bell, answering phrases in the rise and the pluck sections and the finale.
 t3 = parts[3]
 
 
 def bell(bar, chord, i):
-    t = tones(chord, 64)
+    t = tones(chord, 64 if bar < SECTION_START['finale'] else 71)
+    if i == 0:
+        return notes_at({0: 52, 4: t[2], 7: t[1], 10: t[0]}, length=3)
     if i % 4 == 3:
         return SILENT
     if i % 2 == 0:
@@ -229,19 +252,32 @@ def bell(bar, chord, i):
 
 put(t3, 14, each_bar(14, 33, bell))
 put(t3, 105, each_bar(105, 120, bell))
+t3[117] = SILENT
+t3[105] = bell(105, CHORDS[105], 2)
+t3[120] = P('. . . . 83 - - 79 - - 76 - - . . .')
 
 # --- Track 4: the warm pad, one long chord tone at a time.
 t4 = parts[4]
 
 
-def pad(bar, chord, i):
+def pad_two_bars(bar, chord, i):
     t = tones(chord, 47)
-    return held(t[1]) if i % 2 == 0 else HOLD_RELEASE
+    return held(t[2]) if i % 2 == 0 else HOLD_RELEASE
 
 
-put(t4, 24, each_bar(24, 33, lambda b, c, i: held(tones(c, 47)[1 + i % 2])))
-put(t4, 34, each_bar(34, 50, pad))
-put(t4, 105, each_bar(105, 120, pad))
+def pad_line(notes):
+    """(note, bars) pairs: each note held over its bars, released in the last one's end."""
+    result = []
+    for note, bars in notes:
+        result += [held(note)] + [HOLD] * (bars - 1)
+        result[-1] = HOLD_RELEASE if bars > 1 else held_release(note)
+    return result
+
+
+put(t4, 24, [held(n) for n in (55, 59, 60, 55, 50, 47, 50, 54, 52, 54)])
+put(t4, 34, each_bar(34, 50, pad_two_bars))
+put(t4, 105, pad_line([(59, 2), (60, 2), (62, 2), (57, 2), (64, 2), (64, 2), (67, 2), (66, 2),
+                       (67, 2), (67, 1), (64, 1), (71, 2), (69, 1), (66, 1)]))
 
 # --- Track 5: the lead.
 t5 = parts[5]
@@ -254,78 +290,126 @@ LEAD_B = [P('76 - - - 74 - 71 - - - 74 - 76 - - -'), P('79 - - - - - 76 - - - - 
           P('81 - - - 79 - 74 - - - 79 - 81 - - -'), P('83 - - - - - 79 - - - - - 78 - - .'),
           P('78 - - - 74 - 69 - - - 74 - 78 - - -'), P('81 - - - - - - - 78 - - - 74 - - .')]
 put(t5, 34, LEAD_A + LEAD_B + [P('66 - - - - - - - 62 - - - 38 - - .')])
-put(t5, 51, LEAD_B + LEAD_A)
-put(t5, 105, LEAD_A + LEAD_B + LEAD_B)
+put(t5, 105, LEAD_A + LEAD_B + LEAD_A[:3] + [P('64 - - - - - - - 67 - 71 - 76 - - .')])
 
 # --- Track 6: the phase-modulated arpeggio.
 t6 = parts[6]
 
 
 def fm_arp(bar, chord, i):
-    t = tones(chord, 64)
+    t = tones(chord, 52 if i % 8 < 4 else 64)
+    if i % 8 >= 6:
+        return notes_at({0: t[3], 3: t[2], 6: t[1], 8: t[0], 11: t[1], 14: t[2]}, length=2)
     return notes_at({0: t[0], 3: t[1], 6: t[2], 8: t[3], 11: t[2], 14: t[1]}, length=2)
 
 
 def fm_sparse(bar, chord, i):
-    t = tones(chord, 64)
+    t = tones(chord, 64 if i < 8 else 60)
+    if i % 4:
+        return notes_at({0: t[2], 6: t[3]}, length=4)
     return notes_at({0: t[2], 6: t[3], 10: t[4]}, length=3)
 
 
 put(t6, 51, each_bar(51, 66, fm_arp))
 put(t6, 72, each_bar(72, 88, fm_sparse))
+t6[88] = P('86 - - - - - - - - - - - . . . .')
 
 # --- Track 7: the second pad, long notes in the bridge.
 t7 = parts[7]
 put(t7, 72, [PINNED[3], HOLD, held(62), HOLD, PINNED[3], PINNED[7], HOLD, HOLD_RELEASE,
              held(60), HOLD, held(59), HOLD, held(57), HOLD, held(67), HOLD_RELEASE])
+put(t7, 121, [held(64), HOLD, held(72), HOLD_RELEASE, held(67), HOLD, held(66), HOLD_RELEASE])
 
-# --- Track 8: the kick.
+# --- Track 8: the kick. Four to the bar with fills at the ends of phrases; out in the bridge
+# and the closing section, which it enters again one beat per bar.
 t8 = parts[8]
 put(t8, 0, [SILENT] * 4 + [KICK_HALF, KICK_ONE, KICK_ONE, KICK_ONE, KICK_HALF, KICK_ONE,
                            KICK_ONE, KICK_ONE, KICK_BROKEN, PINNED[137], KICK_FOUR, KICK_FILL])
+KICK_FILL_BARS = {23, 33, 66, 112, 120, 128}
 
 
 def kick_main(bar, chord, i):
-    return KICK_FILL if i % 8 == 7 else KICK_FOUR
+    return KICK_FILL if bar in KICK_FILL_BARS else KICK_FOUR
 
 
-put(t8, 16, each_bar(16, 66, kick_main))
-put(t8, 67, [KICK_ONE, SILENT, KICK_ONE, SILENT, KICK_BROKEN])
-put(t8, 72, each_bar(72, 88, lambda b, c, i: KICK_HALF))
-put(t8, 97, each_bar(97, 104, lambda b, c, i: KICK_ONE if i < 4 else KICK_HALF))
+put(t8, 16, each_bar(16, 50, kick_main))
+put(t8, 55, each_bar(55, 66, kick_main))
+put(t8, 67, [SILENT, SILENT, SILENT, SILENT, KICK_BROKEN])
+put(t8, 101, [KICK_ONE] * 4)
 put(t8, 105, each_bar(105, 128, kick_main))
-put(t8, 129, [KICK_HALF] * 8 + [KICK_ONE])
+t8[137] = KICK_ONE
 
-# --- Track 9: the hi-hat.
+# --- Track 9: the hi-hat: offbeat eighths, sixteenths at the ends of phrases, a broken figure
+# in the second half of the bridge.
 t9 = parts[9]
 HAT_OFF = P('. . 48 . . . 48 . . . 48 . . . 48 .')
 HAT_SIXTEENTHS = P('48 . 50 . 46 . 50 - 48 . 50 . 46 . 53 -')
 HAT_ENTRY = P('. . . . . . . . 48 . . . 48 . . .')
-put(t9, 4, [HAT_ENTRY] * 4 + [HAT_OFF] * 10)
-put(t9, 16, each_bar(16, 66, lambda b, c, i: HAT_SIXTEENTHS if i % 4 == 3 else HAT_OFF))
-put(t9, 72, each_bar(72, 88, lambda b, c, i: PINNED[147]))
-put(t9, 97, each_bar(97, 104, lambda b, c, i: HAT_OFF))
-put(t9, 105, each_bar(105, 128, lambda b, c, i: HAT_SIXTEENTHS if i % 2 else HAT_OFF))
 
-# --- Track 10: the snare.
+
+HAT_OPEN = P('. . 48 . . . 48 - . . 48 . . . 48 -')   # the second and fourth ring longer
+
+
+def hats(bar, chord, i):
+    if i % 8 == 7:
+        return HAT_SIXTEENTHS
+    return HAT_OPEN if bar >= SECTION_START['finale'] and i % 2 else HAT_OFF
+
+
+put(t9, 4, [HAT_ENTRY] * 4 + [HAT_OFF] * 12)
+put(t9, 16, each_bar(16, 23, hats))
+put(t9, 24, each_bar(24, 33, hats))
+put(t9, 34, each_bar(34, 50, hats))
+put(t9, 51, each_bar(51, 66, hats))
+t9[104] = HAT_ENTRY
+t9[66] = HAT_OFF
+put(t9, 80, [PINNED[147]] * 9)
+put(t9, 105, each_bar(105, 128, hats))
+
+# --- Track 10: the snare. Half time (beat three) in most sections, on two and four in the
+# second half of the finale; runs down the drums at the ends of sections.
 t10 = parts[10]
+SNARE_HALF = P('. . . . . . . . 47 . . . . . . .')
 SNARE_BACK = P('. . . . 47 . . . . . . . 47 . . .')
-SNARE_FILL = P('. . . . 47 . . . 52 . 50 . 47 45 43 40')
-put(t10, 12, [P('. . . . . . . . 47 . 45 . 43 . 40 .'), SILENT, SNARE_BACK, SNARE_FILL])
-put(t10, 16, each_bar(16, 66, lambda b, c, i: SNARE_FILL if i % 8 == 7 else SNARE_BACK))
-put(t10, 105, each_bar(105, 128, lambda b, c, i: SNARE_FILL if i % 8 == 7 else SNARE_BACK))
+SNARE_FILL = P('. . . . 47 . . . . . 50 . 47 . 43 40')
+SNARE_RUN = P('. . . . . . . . 52 . 50 . 47 45 43 40')
 
-# --- Track 11: the low boom on E.
+
+def snare(fills, back=()):
+    def make(bar, chord, i):
+        if bar in fills:
+            return SNARE_FILL if bar % 2 else SNARE_RUN
+        return SNARE_BACK if bar in back else SNARE_HALF
+    return make
+
+
+put(t10, 12, [P('. . . . . . . . 47 . 45 . 43 . 40 .'), SILENT, SNARE_BACK, SNARE_FILL])
+put(t10, 16, each_bar(16, 23, snare({23})))
+t10[33] = SNARE_FILL
+put(t10, 34, each_bar(34, 50, snare(())))
+put(t10, 55, each_bar(55, 66, snare({66})))
+put(t10, 105, each_bar(105, 128, snare({112, 120, 128}, back=range(113, 128))))
+
+# --- Track 11: the low boom on E, every other bar.
 t11 = parts[11]
 BOOM = P('28 - - . . . . . . . . . . . . .')
 t11[9] = P('. . . . 28 - - . . . . . . . . .')
-put(t11, 14, each_bar(14, 66, lambda b, c, i: BOOM if i % 2 == 0 else SILENT))
-put(t11, 89, each_bar(89, 96, lambda b, c, i: BOOM if i % 2 == 0 else SILENT))
+
+
+def boom(bar, chord, i):
+    return BOOM if i % 2 == 0 else SILENT
+
+
+put(t11, 14, each_bar(14, 66, boom))
+put(t11, 72, each_bar(72, 88, boom))
+put(t11, 89, each_bar(89, 104, boom))
+put(t11, 105, each_bar(105, 124, boom))
 
 # --- Track 12: the closing voice, from 164 seconds.
 t12 = parts[12]
-put(t12, 89, [PINNED[38], HOLD, HOLD, HOLD_RELEASE, held(79), HOLD, held(78), HOLD_RELEASE,
-              held(76), HOLD, held(74), HOLD, held(71), HOLD, held(69), HOLD_RELEASE])
+put(t12, 89, [PINNED[38], HOLD, held(74), HOLD, held(79), HOLD, held(78), HOLD_RELEASE,
+              held(76), HOLD, held(74), HOLD, held(71), held(72), held(69), HOLD_RELEASE])
+put(t12, 113, [held(79), HOLD, held(83), HOLD, held(81), HOLD, held(79), held_release(78)])
 put(t12, 121, [held(83), HOLD, held(88), HOLD, held(86), HOLD, held(83), HOLD_RELEASE,
                held(95), HOLD, held(91), HOLD_RELEASE, held(88), HOLD, HOLD, HOLD_RELEASE])
 t12[137] = held_release(64, 8)
@@ -346,9 +430,9 @@ def pluck_pad(first_gain):
         (MOD, [80, 63], 'ModStore to unit 7 gain'),
         (MOD, [96, 84], 'ModStore to unit 10 cutoff'),
         (OP, [DROP], 'Drop'),
-        (OSC, [64, 60, 0, 128, 64, 30, RAMP], 'Oscillator Ramp'),
-        (OSC, [52, 68, 40, 120, 64, 30, RAMP], 'Oscillator Ramp, an octave down'),
-        (OSC, [76, 64, 0, 64, 64, 8, SINE], 'Oscillator Sine, an octave up'),
+        (OSC, [64, 60, 0, 128, 64, 60, RAMP], 'Oscillator Ramp'),
+        (OSC, [52, 68, 40, 120, 64, 60, RAMP], 'Oscillator Ramp, an octave down'),
+        (OSC, [76, 64, 0, 64, 64, 16, SINE], 'Oscillator Sine, an octave up'),
         (OP, [ADD], 'Add'),
         (OP, [ADD], 'Add'),
         (FLT, [6, 110, HIGH], 'Filter High'),
@@ -359,7 +443,7 @@ def pluck_pad(first_gain):
         (OP, [SWAP], 'Swap'),
         (DELAY, [40, 100, 72, 48, 0, 0, 22, 1], 'Delay, 224 samples'),
         (OP, [SWAP], 'Swap'),
-        (OUT, [40, 30], 'Output'),
+        (OUT, [80, 60], 'Output'),
     ]
 
 
@@ -376,7 +460,7 @@ INSTRUMENTS = [
         (OUT, [81, 90], 'Output'),
     ]),
     ('Instrument 1: three detuned ramps through a swept notch and an enveloped low pass (bass).', [
-        (ENV, [24, 80, 100, 70, 40], 'Envelope: amplitude'),
+        (ENV, [24, 80, 100, 70, 72], 'Envelope: amplitude'),
         (ENV, [8, 74, 30, 70, 128], 'Envelope: filter'),
         (MOD, [100, 108], 'ModStore to unit 13 cutoff'),
         (OP, [DROP], 'Drop'),
@@ -396,10 +480,10 @@ INSTRUMENTS = [
         (OP, [SWAP], 'Swap'),
         (DELAY, [24, 100, 40, 40, 27, 20, 18, 1], 'Delay, 4 ticks, slowly moving'),
         (OP, [SWAP], 'Swap'),
-        (OUT, [72, 24], 'Output'),
+        (OUT, [144, 48], 'Output'),
     ]),
     ('Instrument 2: two ramps, saturated, filtered and crushed.', [
-        (ENV, [2, 70, 24, 62, 40], 'Envelope'),
+        (ENV, [2, 70, 24, 62, 80], 'Envelope'),
         (OSC, [64, 60, 0, 8, 64, 64, RAMP], 'Oscillator Ramp'),
         (OSC, [64, 68, 0, 120, 64, 64, RAMP], 'Oscillator Ramp'),
         (OP, [ADD], 'Add'),
@@ -410,7 +494,7 @@ INSTRUMENTS = [
         (OP, [MUL], 'Multiply'),
         (DELAY, [36, 100, 60, 48, 0, 0, 19, 1], 'Delay, 4/3 tick'),
         (SPLIT, [], 'Split'),
-        (OUT, [44, 40], 'Output'),
+        (OUT, [88, 80], 'Output'),
     ]),
     ('Instrument 3: a sine bell through two short combs.', [
         (ENV, [2, 76, 0, 72, 40], 'Envelope'),
@@ -421,7 +505,7 @@ INSTRUMENTS = [
         (OP, [SWAP], 'Swap'),
         (DELAY, [56, 100, 88, 72, 0, 0, 21, 1], 'Delay, 160 samples'),
         (OP, [SWAP], 'Swap'),
-        (OUT, [48, 64], 'Output'),
+        (OUT, [77, 102], 'Output'),
     ]),
     ('Instrument 4: a warm pad of two ramps and a sine, its brightness following a second envelope.',
      pluck_pad(93)),
@@ -444,7 +528,7 @@ INSTRUMENTS = [
         (OP, [SWAP], 'Swap'),
         (DELAY, [30, 100, 56, 48, 0, 0, 18, 1], 'Delay, 4 ticks'),
         (OP, [SWAP], 'Swap'),
-        (OUT, [56, 44], 'Output'),
+        (OUT, [95, 75], 'Output'),
     ]),
     ('Instrument 6: a slow sine whose phase a chain of ramps modulates at the note\'s rate.', [
         (ENV, [4, 74, 40, 66, 36], 'Envelope'),
@@ -459,7 +543,7 @@ INSTRUMENTS = [
         (OP, [MUL], 'Multiply'),
         (DELAY, [40, 100, 64, 48, 0, 0, 17, 1], 'Delay, 2 ticks'),
         (SPLIT, [], 'Split'),
-        (OUT, [44, 56], 'Output'),
+        (OUT, [94, 118], 'Output'),
     ]),
     ('Instrument 7: instrument 4 with a lower first gain.', pluck_pad(78)),
     ('Instrument 8: a sine whose pitch falls with its shaped second envelope (the kick).', [
@@ -484,10 +568,10 @@ INSTRUMENTS = [
         (OP, [SWAP], 'Swap'),
         (DELAY, [32, 128, 40, 64, 0, 0, 24, 1], 'Delay, 0.5 tick'),
         (OP, [SWAP], 'Swap'),
-        (OUT, [60, 24], 'Output'),
+        (OUT, [85, 34], 'Output'),
     ]),
     ('Instrument 10: a falling sine and noise through an eight-line room (the snare).', [
-        (ENV, [0, 58, 0, 50, 96], 'Envelope: amplitude'),
+        (ENV, [0, 62, 0, 52, 80], 'Envelope: amplitude'),
         (MOD, [72, 2], 'ModStore to unit 0 gain'),
         (ENV, [0, 48, 0, 40, 128], 'Envelope: pitch'),
         (MOD, [76, 41], 'ModStore to unit 5 transpose'),
@@ -500,10 +584,10 @@ INSTRUMENTS = [
         (FLT, [20, 128, HIGH], 'Filter High'),
         (DELAY, [22, 128, 96, 64, 0, 0, 8, 8], 'Delay, eight lines'),
         (SPLIT, [], 'Split'),
-        (OUT, [56, 24], 'Output'),
+        (OUT, [110, 60], 'Output'),
     ]),
     ('Instrument 11: two falling sines and noise (the low boom).', [
-        (ENV, [0, 68, 0, 60, 112], 'Envelope: amplitude'),
+        (ENV, [0, 68, 0, 60, 64], 'Envelope: amplitude'),
         (MOD, [68, 2], 'ModStore to unit 0 gain'),
         (ENV, [0, 56, 0, 40, 128], 'Envelope: pitch'),
         (MOD, [72, 49], 'ModStore to unit 6 transpose'),
@@ -521,7 +605,7 @@ INSTRUMENTS = [
         (FLT, [100, 128, LOW | HIGH | BAND], 'Filter Low + High + Band'),
         (DELAY, [28, 128, 56, 64, 0, 0, 25, 1], 'Delay, 3 ticks'),
         (SPLIT, [], 'Split'),
-        (OUT, [60, 40], 'Output'),
+        (OUT, [140, 93], 'Output'),
     ]),
     ('Instrument 12: ring-modulated sines through two swept band passes (the closing voice).', [
         (ENV, [70, 80, 80, 84, 48], 'Envelope'),
@@ -547,7 +631,7 @@ INSTRUMENTS = [
         (OP, [SWAP], 'Swap'),
         (DELAY, [40, 100, 80, 48, 0, 0, 17, 1], 'Delay, 2 ticks'),
         (OP, [SWAP], 'Swap'),
-        (OUT, [64, 72], 'Output'),
+        (OUT, [128, 144], 'Output'),
     ]),
     ('The global instrument: the sends through two eight-line reverberation banks, plus the mains.', [
         (SUM, [8], 'VoiceSum: sends'),

@@ -1,12 +1,14 @@
 // bench_synth: how fast the synthesizer renders the song, printed as figures.
 //
 // Renders the whole song the way the show does (renderSong on a worker thread into soundBuffer,
-// progress published as it goes) and reports the real-time factor, the time per frame, how long
-// the first second of sound took to appear and the peak memory. Then renders it again with a
-// Synth of its own to count allocations inside the render loop, and once more without flushing
-// denormals to show what the flush buys.
+// progress published as it goes) a few times, and reports the real-time factor, the time per
+// frame, how long the first second of sound took to appear and the peak memory. Then renders it
+// with a Synth of its own to count allocations inside the render loop, with and without
+// flushing denormals. Other programs running on the machine slow single runs down, so every
+// figure is given as the best and the median of its runs.
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -20,6 +22,9 @@
 #include "synth/synth.h"
 
 namespace {
+
+constexpr int kThreadRuns = 3;
+constexpr int kSynthRuns = 2;
 
 std::atomic<long> allocationCount{0};
 
@@ -37,44 +42,20 @@ double threadCpuSeconds() {
 
 constexpr double kSongSeconds = static_cast<double>(synth::kSongFrames) / synth::kSampleRate;
 
-struct RenderTimes {
-  double wallSeconds = 0;
-  double cpuSeconds = 0;
-  long allocations = 0;
+struct Figures {
+  std::vector<double> values;
+  void add(double value) { values.push_back(value); }
+  double best() const { return *std::min_element(values.begin(), values.end()); }
+  double median() const {
+    std::vector<double> sorted = values;
+    std::sort(sorted.begin(), sorted.end());
+    return sorted[sorted.size() / 2];
+  }
 };
 
-// Renders the whole song with a Synth of its own, a tick per call.
-RenderTimes renderWithSynth(const synth::SynthOptions& options, std::vector<float>& tick) {
-  synth::Synth synth(synth::theSong(), options);
-  RenderTimes times;
-  const long allocationsBefore = allocationCount.load();
-  const auto start = Clock::now();
-  const double cpuStart = threadCpuSeconds();
-  for (int t = 0; t < synth::kTickCount; ++t) synth.render(tick.data(), synth::kSamplesPerTick);
-  times.cpuSeconds = threadCpuSeconds() - cpuStart;
-  times.wallSeconds = secondsSince(start);
-  times.allocations = allocationCount.load() - allocationsBefore;
-  return times;
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  ++allocationCount;
-  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-  throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-
-int main() {
-  double load[3] = {};
-  getloadavg(load, 3);
-  std::printf("Synthesizer benchmark: %u frames (%.3f s of sound), %d cores, load average %.2f\n",
-              synth::kSongFrames, kSongSeconds, static_cast<int>(std::thread::hardware_concurrency()),
-              load[0]);
-
-  // 1. As the show does it: the render thread writes soundBuffer and publishes its progress.
+// One render as the show does it: the render thread writes soundBuffer and publishes progress,
+// while this thread watches for the first second.
+void renderOnThread(Figures& wall, Figures& cpu, Figures& firstSecond) {
   synth::RenderProgress progress;
   double cpuSeconds = 0;
   const auto start = Clock::now();
@@ -83,42 +64,83 @@ int main() {
     synth::renderSong(synth::theSong(), soundBuffer, progress);
     cpuSeconds = threadCpuSeconds() - cpuStart;
   });
-  double firstSecond = 0;
-  while (progress.framesWritten.load(std::memory_order_acquire) < std::uint32_t{synth::kSampleRate}) {
+  while (progress.framesWritten.load(std::memory_order_acquire) <
+         std::uint32_t{synth::kSampleRate}) {
     std::this_thread::yield();
   }
-  firstSecond = secondsSince(start);
+  firstSecond.add(secondsSince(start));
   worker.join();
-  const double wallSeconds = secondsSince(start);
+  wall.add(secondsSince(start));
+  cpu.add(cpuSeconds);
+}
 
-  std::printf("Whole song on the render thread\n");
-  std::printf("  wall time              %8.3f s\n", wallSeconds);
-  std::printf("  real-time factor       %8.1f x  (song length / wall time)\n",
-              kSongSeconds / wallSeconds);
-  std::printf("  time per frame         %8.1f ns\n", wallSeconds * 1e9 / synth::kSongFrames);
-  std::printf("  thread CPU time        %8.3f s  (%.1f x real time, %.1f ns per frame)\n",
-              cpuSeconds, kSongSeconds / cpuSeconds, cpuSeconds * 1e9 / synth::kSongFrames);
-  std::printf("  first second written   %8.2f ms after the thread was started\n",
-              firstSecond * 1e3);
-
-  // 2. Allocations inside the render loop, and the effect of flushing denormals.
+// One render with a Synth of its own, a tick per call; counts allocations inside the loop.
+double renderWithSynth(const synth::SynthOptions& options, long& allocations) {
+  synth::Synth synth(synth::theSong(), options);
   std::vector<float> tick(2 * std::size_t{synth::kSamplesPerTick});
-  synth::SynthOptions flushing;
-  const RenderTimes withFlush = renderWithSynth(flushing, tick);
+  const long allocationsBefore = allocationCount.load();
+  const double cpuStart = threadCpuSeconds();
+  for (int t = 0; t < synth::kTickCount; ++t) synth.render(tick.data(), synth::kSamplesPerTick);
+  const double cpuSeconds = threadCpuSeconds() - cpuStart;
+  allocations = std::max(allocations, allocationCount.load() - allocationsBefore);
+  return cpuSeconds;
+}
+
+}  // namespace
+
+// Every allocation of the program goes through here and is counted. The replacement pair hands
+// memory from malloc to free, which the compiler cannot see through and would warn about.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  ++allocationCount;
+  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+  throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+#pragma GCC diagnostic pop
+
+int main() {
+  double load[3] = {};
+  getloadavg(load, 3);
+  std::printf("Synthesizer benchmark: %u frames (%.3f s of sound), %u cores, load average %.2f\n",
+              synth::kSongFrames, kSongSeconds, std::thread::hardware_concurrency(), load[0]);
+
+  Figures wall;
+  Figures cpu;
+  Figures firstSecond;
+  for (int run = 0; run < kThreadRuns; ++run) renderOnThread(wall, cpu, firstSecond);
+  std::printf("Whole song on the render thread, %d runs (best / median)\n", kThreadRuns);
+  std::printf("  real-time factor        %6.1f x / %6.1f x  (song length / wall time)\n",
+              kSongSeconds / wall.best(), kSongSeconds / wall.median());
+  std::printf("  wall time               %6.3f s / %6.3f s\n", wall.best(), wall.median());
+  std::printf("  time per frame          %6.1f ns / %6.1f ns\n",
+              wall.best() * 1e9 / synth::kSongFrames, wall.median() * 1e9 / synth::kSongFrames);
+  std::printf("  render thread CPU time  %6.3f s / %6.3f s\n", cpu.best(), cpu.median());
+  std::printf("  first second written    %6.2f ms / %6.2f ms after the thread was started\n",
+              firstSecond.best() * 1e3, firstSecond.median() * 1e3);
+
+  long allocations = 0;
+  Figures flushed;
+  Figures kept;
   synth::SynthOptions keeping;
   keeping.flushDenormals = false;
-  const RenderTimes withoutFlush = renderWithSynth(keeping, tick);
-  std::printf("Whole song with a Synth of its own, a tick per call\n");
-  std::printf("  allocations in the render loop  %ld\n", withFlush.allocations);
-  std::printf("  denormals flushed       %8.3f s wall, %8.3f s CPU (%.1f x real time)\n",
-              withFlush.wallSeconds, withFlush.cpuSeconds, kSongSeconds / withFlush.cpuSeconds);
-  std::printf("  denormals kept          %8.3f s wall, %8.3f s CPU (%.1f x real time)\n",
-              withoutFlush.wallSeconds, withoutFlush.cpuSeconds,
-              kSongSeconds / withoutFlush.cpuSeconds);
+  for (int run = 0; run < kSynthRuns; ++run) {
+    flushed.add(renderWithSynth({}, allocations));
+    kept.add(renderWithSynth(keeping, allocations));
+  }
+  std::printf("Whole song with a Synth of its own, a tick per call, %d runs each (best)\n",
+              kSynthRuns);
+  std::printf("  allocations inside the render loop  %ld\n", allocations);
+  std::printf("  denormals flushed       %6.3f s CPU (%.1f x real time)\n", flushed.best(),
+              kSongSeconds / flushed.best());
+  std::printf("  denormals kept          %6.3f s CPU (%.1f x real time)\n", kept.best(),
+              kSongSeconds / kept.best());
 
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  std::printf("Peak memory (resident)   %8.1f MB  (soundBuffer alone is %.1f MB)\n",
+  std::printf("Peak memory (resident)    %6.1f MB  (soundBuffer alone is %.1f MB)\n",
               usage.ru_maxrss / 1024.0, synth::kSongFloats * 4.0 / (1024.0 * 1024.0));
   return 0;
 }

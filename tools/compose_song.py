@@ -112,15 +112,17 @@ PINNED = {
     7: P('- - - - - - - - 62 - - - - - - -'),
     8: P('40 - - - . . . . . . . . . . . .'),
     38: held(71),
-    135: P('40 - - . . . . . . . 40 - . . . .'),
+    135: P('40 . . . . . . . . . 40 . . . . .'),
     136: P('40 - - . . . 40 - . . . . . . 40 .'),
-    137: P('40 - . . 40 - . . 40 - . . 40 - 40 .'),
-    138: P('40 - . . 40 - . . 40 - . . 40 - . .'),
-    139: P('40 - . . 40 - . . 40 - 40 . 40 . 40 40'),
+    137: P('40 . . . . . 40 . . . 40 . 40 . 40 .'),
+    138: P('40 . . . . . 40 . . . 40 . . . . .'),
+    139: P('40 . . . . . 40 . 40 . . . . . . .'),
     147: P('. . 43 . 52 - . . . . 52 . . . . .'),
 }
-KICK_HALF, KICK_FOUR, KICK_FILL, KICK_BROKEN, KICK_ONE = (PINNED[135], PINNED[138], PINNED[139],
-                                                          PINNED[136], PINNED[8])
+# The kick's body rings at full level for as long as a note holds and a row into its release,
+# so the grooves leave the snare's rows (4 and 12) to the snare.
+KICK_HALF, KICK_GROOVE, KICK_FILL, KICK_BROKEN, KICK_ONE = (PINNED[135], PINNED[138], PINNED[139],
+                                                           PINNED[136], PINNED[8])
 
 # ---------------------------------------------------------------------------------------------
 # The parts. Each track is a list of 141 patterns.
@@ -324,18 +326,26 @@ put(t7, 121, [held(64), HOLD, held(72), HOLD_RELEASE, held(67), HOLD, held(66), 
 # and the closing section, which it enters again one beat per bar.
 t8 = parts[8]
 put(t8, 0, [SILENT] * 4 + [KICK_HALF, KICK_ONE, KICK_ONE, KICK_ONE, KICK_HALF, KICK_ONE,
-                           KICK_ONE, KICK_ONE, KICK_BROKEN, PINNED[137], KICK_FOUR, KICK_FILL])
+                           KICK_ONE, KICK_ONE, KICK_BROKEN, PINNED[137], KICK_GROOVE, KICK_FILL])
 KICK_FILL_BARS = {23, 33, 66, 112, 120, 128}
 
 
+KICK_DRIVE = P('40 . . . . . 40 . . . 40 . . . 40 .')   # the groove with a push into the next bar
+
+
 def kick_main(bar, chord, i):
-    return KICK_FILL if bar in KICK_FILL_BARS else KICK_FOUR
+    if bar in KICK_FILL_BARS:
+        return KICK_FILL
+    return KICK_DRIVE if bar >= SECTION_START['lead'] else KICK_GROOVE
 
 
 put(t8, 16, each_bar(16, 50, kick_main))
 put(t8, 55, each_bar(55, 66, kick_main))
-put(t8, 67, [SILENT, SILENT, SILENT, SILENT, KICK_BROKEN])
-put(t8, 101, [KICK_ONE] * 4)
+put(t8, 51, [KICK_ONE] * 4)
+put(t8, 67, [KICK_ONE, SILENT, KICK_ONE, SILENT, KICK_BROKEN])
+t8[129] = KICK_ONE
+put(t8, 72, each_bar(72, 88, lambda b, c, i: KICK_HALF))
+put(t8, 93, [KICK_ONE] * 8)
 put(t8, 105, each_bar(105, 128, kick_main))
 t8[137] = KICK_ONE
 
@@ -347,13 +357,8 @@ HAT_SIXTEENTHS = P('48 . 50 . 46 . 50 - 48 . 50 . 46 . 53 -')
 HAT_ENTRY = P('. . . . . . . . 48 . . . 48 . . .')
 
 
-HAT_OPEN = P('. . 48 . . . 48 - . . 48 . . . 48 -')   # the second and fourth ring longer
-
-
 def hats(bar, chord, i):
-    if i % 8 == 7:
-        return HAT_SIXTEENTHS
-    return HAT_OPEN if bar >= SECTION_START['finale'] and i % 2 else HAT_OFF
+    return HAT_SIXTEENTHS if i % 8 == 7 else HAT_OFF
 
 
 put(t9, 4, [HAT_ENTRY] * 4 + [HAT_OFF] * 12)
@@ -443,7 +448,7 @@ def pluck_pad(first_gain):
         (OP, [SWAP], 'Swap'),
         (DELAY, [40, 100, 72, 48, 0, 0, 22, 1], 'Delay, 224 samples'),
         (OP, [SWAP], 'Swap'),
-        (OUT, [80, 60], 'Output'),
+        (OUT, [32, 30], 'Output'),
     ]
 
 
@@ -480,7 +485,7 @@ INSTRUMENTS = [
         (OP, [SWAP], 'Swap'),
         (DELAY, [24, 100, 40, 40, 27, 20, 18, 1], 'Delay, 4 ticks, slowly moving'),
         (OP, [SWAP], 'Swap'),
-        (OUT, [144, 48], 'Output'),
+        (OUT, [101, 34], 'Output'),
     ]),
     ('Instrument 2: two ramps, saturated, filtered and crushed.', [
         (ENV, [2, 70, 24, 62, 80], 'Envelope'),
@@ -494,7 +499,7 @@ INSTRUMENTS = [
         (OP, [MUL], 'Multiply'),
         (DELAY, [36, 100, 60, 48, 0, 0, 19, 1], 'Delay, 4/3 tick'),
         (SPLIT, [], 'Split'),
-        (OUT, [88, 80], 'Output'),
+        (OUT, [52, 50], 'Output'),
     ]),
     ('Instrument 3: a sine bell through two short combs.', [
         (ENV, [2, 76, 0, 72, 40], 'Envelope'),
@@ -505,7 +510,7 @@ INSTRUMENTS = [
         (OP, [SWAP], 'Swap'),
         (DELAY, [56, 100, 88, 72, 0, 0, 21, 1], 'Delay, 160 samples'),
         (OP, [SWAP], 'Swap'),
-        (OUT, [77, 102], 'Output'),
+        (OUT, [46, 62], 'Output'),
     ]),
     ('Instrument 4: a warm pad of two ramps and a sine, its brightness following a second envelope.',
      pluck_pad(93)),
@@ -528,7 +533,7 @@ INSTRUMENTS = [
         (OP, [SWAP], 'Swap'),
         (DELAY, [30, 100, 56, 48, 0, 0, 18, 1], 'Delay, 4 ticks'),
         (OP, [SWAP], 'Swap'),
-        (OUT, [95, 75], 'Output'),
+        (OUT, [58, 46], 'Output'),
     ]),
     ('Instrument 6: a slow sine whose phase a chain of ramps modulates at the note\'s rate.', [
         (ENV, [4, 74, 40, 66, 36], 'Envelope'),
@@ -543,7 +548,7 @@ INSTRUMENTS = [
         (OP, [MUL], 'Multiply'),
         (DELAY, [40, 100, 64, 48, 0, 0, 17, 1], 'Delay, 2 ticks'),
         (SPLIT, [], 'Split'),
-        (OUT, [94, 118], 'Output'),
+        (OUT, [66, 83], 'Output'),
     ]),
     ('Instrument 7: instrument 4 with a lower first gain.', pluck_pad(78)),
     ('Instrument 8: a sine whose pitch falls with its shaped second envelope (the kick).', [
@@ -568,7 +573,7 @@ INSTRUMENTS = [
         (OP, [SWAP], 'Swap'),
         (DELAY, [32, 128, 40, 64, 0, 0, 24, 1], 'Delay, 0.5 tick'),
         (OP, [SWAP], 'Swap'),
-        (OUT, [85, 34], 'Output'),
+        (OUT, [38, 16], 'Output'),
     ]),
     ('Instrument 10: a falling sine and noise through an eight-line room (the snare).', [
         (ENV, [0, 62, 0, 52, 80], 'Envelope: amplitude'),
@@ -582,9 +587,9 @@ INSTRUMENTS = [
         (OP, [ADD], 'Add'),
         (OP, [MUL], 'Multiply'),
         (FLT, [20, 128, HIGH], 'Filter High'),
-        (DELAY, [22, 128, 96, 64, 0, 0, 8, 8], 'Delay, eight lines'),
+        (DELAY, [22, 128, 80, 64, 0, 0, 8, 8], 'Delay, eight lines'),
         (SPLIT, [], 'Split'),
-        (OUT, [110, 60], 'Output'),
+        (OUT, [56, 32], 'Output'),
     ]),
     ('Instrument 11: two falling sines and noise (the low boom).', [
         (ENV, [0, 68, 0, 60, 64], 'Envelope: amplitude'),
@@ -605,7 +610,7 @@ INSTRUMENTS = [
         (FLT, [100, 128, LOW | HIGH | BAND], 'Filter Low + High + Band'),
         (DELAY, [28, 128, 56, 64, 0, 0, 25, 1], 'Delay, 3 ticks'),
         (SPLIT, [], 'Split'),
-        (OUT, [140, 93], 'Output'),
+        (OUT, [84, 56], 'Output'),
     ]),
     ('Instrument 12: ring-modulated sines through two swept band passes (the closing voice).', [
         (ENV, [70, 80, 80, 84, 48], 'Envelope'),
@@ -631,7 +636,7 @@ INSTRUMENTS = [
         (OP, [SWAP], 'Swap'),
         (DELAY, [40, 100, 80, 48, 0, 0, 17, 1], 'Delay, 2 ticks'),
         (OP, [SWAP], 'Swap'),
-        (OUT, [128, 144], 'Output'),
+        (OUT, [90, 101], 'Output'),
     ]),
     ('The global instrument: the sends through two eight-line reverberation banks, plus the mains.', [
         (SUM, [8], 'VoiceSum: sends'),

@@ -1,9 +1,10 @@
 // The synthesizer engine: the tick and sample loop (in blocks), the row fetch, the unit machine,
 // the silencing check, the shared noise sequence, the global voice and the clip of the final
-// frame.
+// frame; and the two-thread render, which runs lanes of tracks ahead of the global instrument.
 #include "synth/synth.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <memory>
 
@@ -38,6 +39,16 @@ struct InstrumentPlan {
   const std::uint8_t* firstEnvelope = nullptr;   // the bytes of an Envelope in slot 0
 };
 
+// Tracks rendered together by one task of the two-thread render, with their own value stack.
+struct Lane {
+  std::vector<int> tracks;
+  std::vector<double> stack;
+  VoiceBlock* blocks[kVoiceCount] = {};   // per voice: its block in the chunk being rendered
+  // Twice the chunks done, plus 1 while a thread renders the next one.
+  alignas(64) std::atomic<int> progress{0};
+  char padding[64 - sizeof(std::atomic<int>)] = {};
+};
+
 namespace {
 
 constexpr int kInstrumentCount = kTrackCount + 1;
@@ -51,6 +62,25 @@ struct DecodedUnit {
   const std::uint8_t* params;
 };
 
+constexpr int kAllVoices[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
+static_assert(std::size(kAllVoices) == kVoiceCount);
+
+// A thread with nothing ready to do waits a little longer each time: a pause in the processor,
+// then giving up its time slice, then short sleeps (the other thread may be busy elsewhere, as a
+// caller writing a file between two render calls).
+void waitForWork(int& idleRounds) {
+  ++idleRounds;
+  if (idleRounds < 64) {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+  } else if (idleRounds < 4096) {
+    std::this_thread::yield();
+  } else {
+    std::this_thread::sleep_for(std::chrono::microseconds(50));
+  }
+}
+
 }  // namespace
 
 Synth::Synth(const Song& song, const SynthOptions& options) : song_(song), options_(options) {
@@ -61,9 +91,16 @@ Synth::Synth(const Song& song, const SynthOptions& options) : song_(song), optio
   state_.mixedTracks = options_.mixedTracks;
   state_.shortcuts = options_.shortcuts;
   decodePrograms();
+  state_.noiseValues = noiseValues_.data();
+  makeLanes();
 }
 
-Synth::~Synth() = default;
+Synth::~Synth() {
+  stopping_.store(true, std::memory_order_relaxed);
+  if (helper_.joinable()) helper_.join();
+}
+
+std::vector<int> Synth::laneTracks(int lane) const { return lanes_[lane]->tracks; }
 
 // Reads the 14 programs once and prepares every unit's context: its bytes, slot, stack depth,
 // delay lines, noise rank and the sources of its modulation words; then groups the units of each
@@ -218,6 +255,32 @@ std::uint32_t Synth::render(float* out, std::uint32_t frameCount) {
   ScopedFlushDenormals flush(options_.flushDenormals);
   const std::uint32_t count = std::min(frameCount, kSongFrames - frame_);
   std::uint32_t done = 0;
+  if (helper_.joinable()) {
+    // Frames come from the ring of chunks; while the next chunk is not done, help with the work.
+    const std::uint32_t chunkFrames = static_cast<std::uint32_t>(chunkFrames_);
+    while (done < count) {
+      const int chunk = static_cast<int>(frame_ / chunkFrames);
+      int idleRounds = 0;
+      while ((globalLane_->progress.load(std::memory_order_acquire) >> 1) <= chunk) {
+        if (runReadyTask()) {
+          idleRounds = 0;
+        } else {
+          waitForWork(idleRounds);
+        }
+      }
+      const std::uint32_t chunkStart = static_cast<std::uint32_t>(chunk) * chunkFrames;
+      const std::uint32_t chunkEnd = std::min(chunkStart + chunkFrames, kSongFrames);
+      const std::uint32_t take = std::min(count - done, chunkEnd - frame_);
+      const std::size_t from =
+          static_cast<std::size_t>(chunk % kRingChunks) * chunkFrames + (frame_ - chunkStart);
+      std::memcpy(out + 2 * std::size_t{done}, ringFrames_.data() + 2 * from,
+                  take * 2 * sizeof(float));
+      done += take;
+      frame_ += take;
+      if (frame_ == chunkEnd) chunksHandedOut_.store(chunk + 1, std::memory_order_release);
+    }
+    return count;
+  }
   while (done < count) {
     if (blockPosition_ == blockFrames_) {
       renderBlock();
@@ -266,26 +329,28 @@ int Synth::audibleSamples(int track) const {
 // Every noise oscillator that runs takes the next value of the one seed, in render order: sample
 // by sample, and within a sample voice by voice. Works out where each voice's values start and
 // draws the block's values.
-void Synth::placeNoise() {
+// voices: in render order, with their blocks indexed by voice. Voices left out must take no noise
+// values (the two-thread render keeps all noise oscillators in one lane).
+void Synth::placeNoise(const int* voices, int voiceCount, VoiceBlock* const* blocks) {
   int index = 0;
   for (int s = 0; s < blockFrames_; ++s) {
-    for (int voice = 0; voice < kVoiceCount; ++voice) {
+    for (int v = 0; v < voiceCount; ++v) {
+      const int voice = voices[v];
       const int count = plans_[voice].noiseCount;
-      VoiceBlock& block = state_.blocks[voice];
+      VoiceBlock& block = *blocks[voice];
       if (count == 0 || s >= block.audible) continue;
       block.noiseIndex[s] = index;
       index += count;
     }
   }
   for (int i = 0; i < index; ++i) noiseValues_[i] = nextNoise(state_.noiseSeed);
-  state_.noiseValues = noiseValues_.data();
 }
 
 // Whether a track's whole instrument can only compute zeros in this block: its voice is silent
 // throughout, nothing in it reads other voices, and its delay lines are at rest.
-bool Synth::restsThisBlock(int instrument) {
+bool Synth::restsThisBlock(int instrument, const VoiceBlock& block) {
   const InstrumentPlan& plan = plans_[instrument];
-  if (instrument >= kTrackCount || state_.blocks[instrument].audible != 0 || plan.readsSums) {
+  if (instrument >= kTrackCount || block.audible != 0 || plan.readsSums) {
     return false;
   }
   for (int unit : plan.delayUnits) {
@@ -294,11 +359,13 @@ bool Synth::restsThisBlock(int instrument) {
   return true;
 }
 
-void Synth::runInstrument(int instrument) {
+// block: where the voice's units find its audible count and noise places and write its pairs.
+void Synth::runInstrument(int instrument, VoiceBlock& block) {
   const InstrumentPlan& plan = plans_[instrument];
   VoiceState& voice = state_.voices[instrument];
-  VoiceBlock& block = state_.blocks[instrument];
   const int frames = blockFrames_;
+  UnitContext* units = units_.data() + plan.firstUnit;
+  for (int u = 0; u < plan.unitCount; ++u) units[u].voiceBlock = &block;
 
   // Without an Output unit the pairs keep their values through the block.
   if (!plan.hasOutput) {
@@ -308,7 +375,7 @@ void Synth::runInstrument(int instrument) {
     }
   }
 
-  if (state_.shortcuts && restsThisBlock(instrument)) {
+  if (state_.shortcuts && restsThisBlock(instrument, block)) {
     // A silent voice with its lines at rest: every unit would compute zeros. The words its
     // ModStores would zero are read again only after a note-on, which clears them anyway.
     for (int unit : plan.delayUnits) passDelayAtRest(units_[unit], frames);
@@ -364,9 +431,13 @@ void Synth::renderBlock() {
   }
   state_.voices[kGlobalVoice].note = kGlobalNote;
   state_.blocks[kGlobalVoice].audible = frames;
-  placeNoise();
+  VoiceBlock* blocks[kVoiceCount];
+  for (int voice = 0; voice < kVoiceCount; ++voice) blocks[voice] = &state_.blocks[voice];
+  placeNoise(kAllVoices, kVoiceCount, blocks);
 
-  for (int instrument = 0; instrument < kInstrumentCount; ++instrument) runInstrument(instrument);
+  for (int instrument = 0; instrument < kInstrumentCount; ++instrument) {
+    runInstrument(instrument, state_.blocks[instrument]);
+  }
 
   const VoiceBlock& global = state_.blocks[kGlobalVoice];
   for (int s = 0; s < frames; ++s) {
@@ -378,6 +449,145 @@ void Synth::renderBlock() {
   if (sample_ == kSamplesPerTick) {
     sample_ = 0;
     ++tick_;
+  }
+}
+
+// --- Two threads ---------------------------------------------------------------------------------
+
+// Sets up the lanes and the ring and starts the helper thread, when two threads are asked for and
+// the song allows it.
+void Synth::makeLanes() {
+  if (options_.threads < 2 || plans_[kGlobalVoice].noiseCount > 0) return;
+  for (int track = 0; track < kTrackCount; ++track) {
+    if (plans_[track].readsSums) return;
+  }
+  auto noiseLane = std::make_unique<Lane>();
+  for (int track = 0; track < kTrackCount; ++track) {
+    if (plans_[track].noiseCount > 0) {
+      noiseLane->tracks.push_back(track);
+    } else {
+      lanes_.push_back(std::make_unique<Lane>());
+      lanes_.back()->tracks.push_back(track);
+    }
+  }
+  if (!noiseLane->tracks.empty()) lanes_.insert(lanes_.begin(), std::move(noiseLane));
+  for (auto& lane : lanes_) {
+    lane->stack.assign(static_cast<std::size_t>(kStackFloor + kStackRoom) * kBlockFrames, 0.0);
+    Block* stackBottom = reinterpret_cast<Block*>(lane->stack.data()) + kStackFloor;
+    for (int track : lane->tracks) {
+      const InstrumentPlan& plan = plans_[track];
+      for (int u = 0; u < plan.unitCount; ++u) units_[plan.firstUnit + u].stack = stackBottom;
+    }
+  }
+  globalLane_ = std::make_unique<Lane>();
+  chunkFrames_ = kChunkBlocks * blockFrames_;
+  const int blockCount = static_cast<int>(kSongFrames / static_cast<std::uint32_t>(blockFrames_));
+  chunkCount_ = (blockCount + kChunkBlocks - 1) / kChunkBlocks;
+  ringBlocks_.resize(std::size_t{kRingChunks} * kChunkBlocks * kTrackCount);
+  ringFrames_.assign(std::size_t{kRingChunks} * static_cast<std::size_t>(chunkFrames_) * 2, 0.0f);
+  helper_ = std::thread([this] { helperLoop(); });
+}
+
+int Synth::chunkBlockCount(int chunk) const {
+  const int blockCount = static_cast<int>(kSongFrames / static_cast<std::uint32_t>(blockFrames_));
+  return std::min(kChunkBlocks, blockCount - chunk * kChunkBlocks);
+}
+
+// A lane's tracks over one chunk, block by block, into the chunk's ring slot.
+void Synth::renderLaneChunk(Lane& lane, int chunk) {
+  const int blocks = chunkBlockCount(chunk);
+  const int* tracks = lane.tracks.data();
+  const int trackCount = static_cast<int>(lane.tracks.size());
+  for (int b = 0; b < blocks; ++b) {
+    const std::int64_t firstSample =
+        (std::int64_t{chunk} * kChunkBlocks + b) * static_cast<std::int64_t>(blockFrames_);
+    const bool rowStart = firstSample % kSamplesPerTick == 0;
+    const std::size_t slot = static_cast<std::size_t>(chunk % kRingChunks);
+    VoiceBlock* row = ringBlocks_.data() + (slot * kChunkBlocks + b) * kTrackCount;
+    for (int i = 0; i < trackCount; ++i) {
+      const int track = tracks[i];
+      if (rowStart) fetchRow(track, static_cast<int>(firstSample / kSamplesPerTick));
+      lane.blocks[track] = row + track;
+      row[track].audible = audibleSamples(track);
+    }
+    placeNoise(tracks, trackCount, lane.blocks);
+    for (int i = 0; i < trackCount; ++i) runInstrument(tracks[i], row[tracks[i]]);
+  }
+}
+
+// The global instrument over one chunk, reading the tracks' blocks from the ring and writing the
+// chunk's frames into it.
+void Synth::renderGlobalChunk(int chunk) {
+  const int blocks = chunkBlockCount(chunk);
+  const std::size_t slot = static_cast<std::size_t>(chunk % kRingChunks);
+  VoiceBlock& block = state_.blocks[kGlobalVoice];
+  float* out = ringFrames_.data() + slot * static_cast<std::size_t>(chunkFrames_) * 2;
+  for (int b = 0; b < blocks; ++b) {
+    state_.trackBlocks = ringBlocks_.data() + (slot * kChunkBlocks + b) * kTrackCount;
+    state_.voices[kGlobalVoice].note = kGlobalNote;
+    block.audible = blockFrames_;
+    runInstrument(kGlobalVoice, block);
+    for (int s = 0; s < blockFrames_; ++s, out += 2) {
+      out[0] = static_cast<float>(clip(block.main[0][s]));
+      out[1] = static_cast<float>(clip(block.main[1][s]));
+    }
+  }
+}
+
+// Claims and runs one task that can run now: the global instrument's next chunk first (it frees
+// ring slots and gives frames), else the next chunk of the lane furthest behind. Returns whether
+// it ran one.
+bool Synth::runReadyTask() {
+  int global = globalLane_->progress.load(std::memory_order_acquire);
+  const int globalDone = global >> 1;
+  if ((global & 1) == 0 && globalDone < chunkCount_ &&
+      globalDone < chunksHandedOut_.load(std::memory_order_acquire) + kRingChunks) {
+    bool ready = true;
+    for (const auto& lane : lanes_) {
+      if ((lane->progress.load(std::memory_order_acquire) >> 1) <= globalDone) {
+        ready = false;
+        break;
+      }
+    }
+    if (ready && globalLane_->progress.compare_exchange_strong(global, global + 1,
+                                                                std::memory_order_acquire)) {
+      renderGlobalChunk(globalDone);
+      globalLane_->progress.store(2 * (globalDone + 1), std::memory_order_release);
+      return true;
+    }
+  }
+  Lane* behind = nullptr;
+  int behindProgress = 0;
+  for (const auto& lane : lanes_) {
+    const int progress = lane->progress.load(std::memory_order_acquire);
+    const int chunk = progress >> 1;
+    // The chunk's ring slot is free once the global instrument has read the chunk before it there.
+    if ((progress & 1) != 0 || chunk >= chunkCount_ || chunk >= globalDone + kRingChunks) continue;
+    if (behind == nullptr || progress < behindProgress) {
+      behind = lane.get();
+      behindProgress = progress;
+    }
+  }
+  if (behind == nullptr || !behind->progress.compare_exchange_strong(
+                               behindProgress, behindProgress + 1, std::memory_order_acquire)) {
+    return false;
+  }
+  renderLaneChunk(*behind, behindProgress >> 1);
+  behind->progress.store(behindProgress + 2, std::memory_order_release);
+  return true;
+}
+
+// The helper thread: takes ready tasks until the song is done or the Synth goes.
+void Synth::helperLoop() {
+  ScopedFlushDenormals flush(options_.flushDenormals);
+  int idleRounds = 0;
+  while (!stopping_.load(std::memory_order_relaxed) &&
+         (globalLane_->progress.load(std::memory_order_acquire) >> 1) < chunkCount_) {
+    if (runReadyTask()) {
+      idleRounds = 0;
+    } else {
+      waitForWork(idleRounds);
+    }
   }
 }
 

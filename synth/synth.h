@@ -8,13 +8,16 @@
 // (checkSong in synth/song_check.h tells whether a song keeps the rules the engine relies on).
 //
 // For speed the units compute a block of samples per call (see Synth); the result is the same,
-// sample for sample and bit for bit, as running every unit once per sample.
+// sample for sample and bit for bit, as running every unit once per sample. A second thread can
+// share the work (SynthOptions::threads); that too gives the same bits.
 #pragma once
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <memory>
+#include <thread>
 #include <vector>
 
 namespace synth {
@@ -31,6 +34,10 @@ constexpr std::uint32_t kSongFloats = kSongFrames * 2;                      // l
 // Samples computed per unit call. Divides the tick, so rows always start a block.
 constexpr int kBlockFrames = 32;
 static_assert(kSamplesPerTick % kBlockFrames == 0);
+
+// The two-thread render hands work over in chunks of blocks, through a ring of chunks.
+constexpr int kChunkBlocks = 16;
+constexpr int kRingChunks = 8;
 
 // --- Voices -------------------------------------------------------------------------------------
 constexpr int kTrackCount = 13;
@@ -122,7 +129,8 @@ struct Song {
 Song theSong();
 
 // --- State --------------------------------------------------------------------------------------
-struct VoiceState {
+// Aligned to cache lines: voices rendered on different threads never share one.
+struct alignas(64) VoiceState {
   std::uint32_t release = 0;   // 0 while the note is held; only zero or not matters
   std::int32_t note = 0;       // 0: silent
   float workspace[kWorkspaceWords] = {};   // slot i (unit i) is words 8i to 8i + 7
@@ -147,7 +155,7 @@ struct DelayLine {
 };
 
 // What a voice shows the units during one block, sample by sample.
-struct VoiceBlock {
+struct alignas(64) VoiceBlock {
   int audible = 0;                    // samples [0, audible) hear the note; later ones are silent
   float send[2][kBlockFrames] = {};   // the pairs the Output unit wrote, per sample
   float main[2][kBlockFrames] = {};
@@ -162,6 +170,9 @@ struct SynthState {
   std::int32_t noiseSeed = 1;
   const double* noiseValues = nullptr;      // this block's noise values in render order
   std::uint32_t mixedTracks = kAllTracks;   // tracks that VoiceSum adds up
+  // The 13 track blocks that VoiceSum reads: `blocks` itself, or, with two threads, the blocks
+  // the tracks wrote for the global instrument's current block.
+  const VoiceBlock* trackBlocks = blocks;
   bool shortcuts = true;                    // see SynthOptions
 };
 
@@ -176,10 +187,18 @@ struct SynthOptions {
   // Skip work that can only give zeros: delay lines at rest fed zeros, and the whole instrument
   // of a silent voice whose lines are at rest. Off only to show that this changes nothing.
   bool shortcuts = true;
+  // Threads that render: 1, or 2 to let a second thread share the work. The tracks fall into
+  // lanes that each render ahead on their own (all noise oscillators in one lane, so the shared
+  // noise sequence keeps its order; every other track a lane of its own), and the global
+  // instrument follows them; the two threads take whatever lane work is ready. The frames are
+  // the same bit for bit. A song whose global instrument takes noise values, or in which a track
+  // reads the voice sums, is rendered by one thread whatever is asked.
+  int threads = 1;
 };
 
 struct UnitContext;
 struct InstrumentPlan;
+struct Lane;
 
 // The renderer of one song from its first frame on.
 //
@@ -192,7 +211,16 @@ struct InstrumentPlan;
 // between run sample by sample. A song in which a track instrument reads the voice sums (which
 // see other tracks sample by sample) is rendered with blocks of one sample.
 //
-// All memory is taken by the constructor; render allocates nothing.
+// With two threads (SynthOptions::threads) the work of every chunk of kChunkBlocks blocks is split
+// into tasks: one per lane of tracks, which writes its tracks' blocks into a ring of chunks, and
+// one for the global instrument, which reads them and writes the chunk's frames. A task can run
+// once the lane's previous chunk is done and its ring slot is free; the global task of a chunk
+// once every lane has done that chunk. The constructor starts a helper thread that takes ready
+// tasks until the song is done (or the ring is full); render takes tasks too while it waits for
+// its frames. Tasks are claimed and completed with atomic counters; no lock is taken.
+//
+// All memory is taken by the constructor (and the helper thread started); render allocates
+// nothing.
 class Synth {
  public:
   explicit Synth(const Song& song, const SynthOptions& options = {});
@@ -205,10 +233,16 @@ class Synth {
   std::uint32_t render(float* out, std::uint32_t frameCount);
 
   std::uint32_t framesRendered() const { return frame_; }
-  // The state after the last computed block (with blockFrames 1: after the last frame).
+  // The state after the last computed block (with blockFrames 1: after the last frame). With two
+  // threads the tracks may be rendered ahead of the frames handed out, and still running.
   const VoiceState& voice(int index) const { return state_.voices[index]; }
   const SynthState& state() const { return state_; }
   int blockFrames() const { return blockFrames_; }
+  // Threads rendering: 1 or 2 (see SynthOptions::threads).
+  int threads() const { return helper_.joinable() ? 2 : 1; }
+  // Lanes of tracks with two threads (0 with one); lane i renders the tracks laneTracks(i).
+  int laneCount() const { return static_cast<int>(lanes_.size()); }
+  std::vector<int> laneTracks(int lane) const;
   int delayLineCount() const { return static_cast<int>(delayLines_.size()); }
   std::size_t delayRingFloats() const { return ringStorage_.size(); }
 
@@ -217,9 +251,17 @@ class Synth {
   void renderBlock();
   void fetchRow(int track, int row);
   int audibleSamples(int track) const;
-  void placeNoise();
-  bool restsThisBlock(int instrument);
-  void runInstrument(int instrument);
+  void placeNoise(const int* voices, int voiceCount, VoiceBlock* const* blocks);
+  bool restsThisBlock(int instrument, const VoiceBlock& block);
+  void runInstrument(int instrument, VoiceBlock& block);
+
+  // Two threads: the lanes, the tasks and the ring of chunks.
+  void makeLanes();
+  void renderLaneChunk(Lane& lane, int chunk);
+  void renderGlobalChunk(int chunk);
+  bool runReadyTask();
+  void helperLoop();
+  int chunkBlockCount(int chunk) const;
 
   Song song_;
   SynthOptions options_;
@@ -237,6 +279,16 @@ class Synth {
   std::uint32_t frame_ = 0;
   int tick_ = 0;
   int sample_ = 0;   // within the tick, at the start of the next block
+
+  std::vector<std::unique_ptr<Lane>> lanes_;
+  std::unique_ptr<Lane> globalLane_;         // the global instrument's task counter
+  std::vector<VoiceBlock> ringBlocks_;       // [chunk slot][block][track]
+  std::vector<float> ringFrames_;            // [chunk slot][frame][left, right]
+  int chunkCount_ = 0;
+  int chunkFrames_ = 0;
+  std::atomic<int> chunksHandedOut_{0};      // chunks whose frames render has copied out
+  std::atomic<bool> stopping_{false};
+  std::thread helper_;
 };
 
 // Shared with whoever waits for the render: the frames written so far (published with release

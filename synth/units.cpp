@@ -591,7 +591,7 @@ void voiceSum(UnitContext& c) {
   }
   for (int track = 0; track < kTrackCount; ++track) {
     if ((state.mixedTracks >> track & 1u) == 0) continue;
-    const VoiceBlock& block = state.blocks[track];
+    const VoiceBlock& block = state.trackBlocks[track];
     const float(*pair)[kBlockFrames] = mains ? block.main : block.send;
     for (int s = c.begin; s < c.end; ++s) {
       left[s] += pair[0][s];

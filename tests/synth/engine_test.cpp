@@ -158,74 +158,10 @@ TEST(Noise, OscillatorsTakeTheSharedSequenceSampleBySampleInTrackOrder) {
   }
 }
 
-// A song that uses every unit and the engine's special paths: an envelope feeding its own gain,
-// a ModStore feeding an earlier unit, forward modulation of pitch, phase and cutoff, noise in
-// several tracks, voices that finish in the middle of a block, a modulated delay and the
-// reverberation-like global banks.
-SongBuilder richSong() {
-  SongBuilder builder;
-  using namespace synth;
-  builder.delayLengths({300, 211, 157, 101, 67, 401, 503, 97, 89, 1000, 30000});
-  // 0: the song's kick (envelope feeding its own gain, shaped pitch envelope).
-  builder.program(0, {{1, 7, 1, 4, 7, 6, 2, 6, 8, 9},
-                      {0, 32, 96, 76, 128, 128, 2, 0, 70, 30, 64, 128, 32, 128, 80, 49, kDrop,
-                       45, 64, 0, 64, 66, 128, kSine, kMultiply, 128, 0}});
-  // 1: noise through a band pass and a damped echo.
-  builder.program(1, {{1, 2, 6, 3, 5, 8, 9},
-                      {0, 40, 0, 20, 100, 64, 64, 0, 64, 64, 128, kNoise, kMultiply, 110, 64, kBand,
-                       64, 100, 90, 40, 0, 0, 9, 1, 96, 64}});
-  // 2: noise feeding the gain of the envelope two units back (runs sample by sample).
-  builder.program(2, {{1, 2, 7, 6, 8, 9},
-                      {8, 50, 64, 30, 100, 64, 64, 0, 64, 80, 100, kNoise, 96, 2, kMultiply, 100, 30}});
-  // 3: an Lfo moving a ramp's phase, a pulse, a modulated delay.
-  builder.program(3, {{1, 2, 7, 6, 2, 2, 6, 5, 6, 8, 9},
-                      {16, 60, 80, 50, 90, 100, 64, 0, 64, 64, 100, kSine | kLfo, 110, 36, kDrop,
-                       64, 70, 16, 40, 64, 64, kRamp, 76, 60, 0, 48, 90, 50, kPulse, kAdd,
-                       80, 64, 100, 64, 60, 40, 0, 1, kMultiply, 90, 40}});
-  // 4: an Lfo on a filter's cutoff, a falling saw, every filter output, a crushing shaper.
-  builder.program(4, {{1, 2, 7, 6, 2, 3, 4, 6, 8, 9},
-                      {4, 70, 40, 60, 100, 40, 64, 0, 64, 64, 128, kSine | kLfo, 100, 44, kDrop,
-                       64, 64, 0, 0, 64, 90, kRamp, 60, 50, kLow | kHigh | kBand | kLowMinusHigh,
-                       100, 50, kMultiply, 64, 64}});
-  // 5: an envelope feeding its own gain, a sine, every stack operation, a short echo that soon
-  // falls quiet.
-  builder.program(5, {{1, 7, 2, 6, 6, 6, 6, 6, 6, 6, 6, 5, 8, 9},
-                      {0, 50, 60, 40, 64, 100, 2, 64, 60, 30, 64, 100, 100, kSine, kDuplicate,
-                       kMultiplyKeep, kAddKeep, kSwap, kAdd, kDuplicate, kMultiply, kMultiply, 64,
-                       64, 20, 0, 0, 0, 4, 1, 90, 50}});
-  // 6: one note into a long line, nothing dry: the voice and the output filter are at rest long
-  // before the echo comes out.
-  builder.program(6, {{1, 5, 8, 9}, {0, 0, 128, 0, 100, 128, 0, 0, 0, 0, 0, 10, 1, 128, 0}});
-  builder.rows(6, 0, {60, kRowNoteOff});
-  // Global: sends through two banks, plus the mains.
-  builder.program(kGlobalVoice, {{10, 5, 6, 5, 6, 10, 6, 9},
-                                 {kSumSend, 40, 128, 120, 64, 0, 0, 1, 4, kSwap, 40, 128, 118, 50,
-                                  0, 0, 5, 3, kSwap, kSumMain, kAddPairs, 64, 0}});
-  // Rows: notes, holds and note-offs in a fixed pseudo-random order.
-  std::uint32_t random = 12345;
-  for (int track = 0; track < 6; ++track) {
-    std::vector<std::uint8_t> rows;
-    for (int row = 0; row < 48; ++row) {
-      random = random * 1103515245u + 12345u;
-      const std::uint32_t pick = (random >> 16) % 10;
-      rows.push_back(pick < 3 ? static_cast<std::uint8_t>(30 + (random >> 8) % 60)
-                     : pick < 7 ? kRowHold
-                     : pick < 9 ? kRowNoteOff
-                                : 200);
-    }
-    if (track == 5) {
-      // A long rest, long enough for the echo and its filter to fall to exact zeros.
-      std::fill(rows.begin() + 10, rows.begin() + 32, kRowNoteOff);
-    }
-    builder.rows(track, 0, rows);
-  }
-  return builder;
-}
-
 // The reference runs every unit once per sample and takes no shortcut. Blocks, and the shortcuts
 // for silence, must not change a single bit.
 TEST(Render, BlocksAndShortcutsGiveTheSameBitsAsOneSampleAtATime) {
-  SongBuilder builder = richSong();
+  SongBuilder builder = synth_test::richSong();
   const synth::Song song = builder.song();
   synth::SongSizes sizes;
   sizes.patternCount = static_cast<int>(builder.patternCount());

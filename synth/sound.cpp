@@ -28,6 +28,9 @@ std::thread* renderThread = nullptr;
 void startSound() {
   if (renderThread != nullptr) return;
   try {
+    // One render thread: it stays far ahead of playback at any speed above real time, and the
+    // frames of the show need the other core (a second render thread would only compete with
+    // them for the first few seconds of the show).
     renderThread = new std::thread(
         [] { synth::renderSong(synth::theSong(), soundBuffer, renderProgress); });
   } catch (const std::system_error& error) {

@@ -46,7 +46,10 @@ struct Lane {
   VoiceBlock* blocks[kVoiceCount] = {};   // per voice: its block in the chunk being rendered
   // Twice the chunks done, plus 1 while a thread renders the next one.
   alignas(64) std::atomic<int> progress{0};
-  char padding[64 - sizeof(std::atomic<int>)] = {};
+  // The thread that rendered the lane last (-1: none yet). Threads keep to their own lanes while
+  // they have ready work, so that a lane's state stays in one core's cache.
+  std::atomic<int> owner{-1};
+  char padding[64 - 2 * sizeof(std::atomic<int>)] = {};
 };
 
 namespace {
@@ -68,6 +71,9 @@ static_assert(std::size(kAllVoices) == kVoiceCount);
 // A thread with nothing ready to do waits a little longer each time: a pause in the processor,
 // then giving up its time slice, then short sleeps (the other thread may be busy elsewhere, as a
 // caller writing a file between two render calls).
+constexpr int kCallerThread = 0;   // the thread that calls render
+constexpr int kHelperThread = 1;
+
 void waitForWork(int& idleRounds) {
   ++idleRounds;
   if (idleRounds < 64) {
@@ -262,7 +268,7 @@ std::uint32_t Synth::render(float* out, std::uint32_t frameCount) {
       const int chunk = static_cast<int>(frame_ / chunkFrames);
       int idleRounds = 0;
       while ((globalLane_->progress.load(std::memory_order_acquire) >> 1) <= chunk) {
-        if (runReadyTask()) {
+        if (runReadyTask(kCallerThread)) {
           idleRounds = 0;
         } else {
           waitForWork(idleRounds);
@@ -535,9 +541,10 @@ void Synth::renderGlobalChunk(int chunk) {
 }
 
 // Claims and runs one task that can run now: the global instrument's next chunk first (it frees
-// ring slots and gives frames), else the next chunk of the lane furthest behind. Returns whether
-// it ran one.
-bool Synth::runReadyTask() {
+// ring slots and gives frames), else the next chunk of the lane furthest behind among the
+// thread's own lanes, else among all lanes (the lane then becomes the thread's own: a thread that
+// runs out of work takes lanes over from the other). Returns whether it ran one.
+bool Synth::runReadyTask(int thread) {
   int global = globalLane_->progress.load(std::memory_order_acquire);
   const int globalDone = global >> 1;
   if ((global & 1) == 0 && globalDone < chunkCount_ &&
@@ -558,20 +565,24 @@ bool Synth::runReadyTask() {
   }
   Lane* behind = nullptr;
   int behindProgress = 0;
+  bool behindOwn = false;
   for (const auto& lane : lanes_) {
     const int progress = lane->progress.load(std::memory_order_acquire);
     const int chunk = progress >> 1;
     // The chunk's ring slot is free once the global instrument has read the chunk before it there.
     if ((progress & 1) != 0 || chunk >= chunkCount_ || chunk >= globalDone + kRingChunks) continue;
-    if (behind == nullptr || progress < behindProgress) {
+    const bool own = lane->owner.load(std::memory_order_relaxed) == thread;
+    if (behind == nullptr || (own && !behindOwn) || (own == behindOwn && progress < behindProgress)) {
       behind = lane.get();
       behindProgress = progress;
+      behindOwn = own;
     }
   }
   if (behind == nullptr || !behind->progress.compare_exchange_strong(
                                behindProgress, behindProgress + 1, std::memory_order_acquire)) {
     return false;
   }
+  behind->owner.store(thread, std::memory_order_relaxed);
   renderLaneChunk(*behind, behindProgress >> 1);
   behind->progress.store(behindProgress + 2, std::memory_order_release);
   return true;
@@ -583,7 +594,7 @@ void Synth::helperLoop() {
   int idleRounds = 0;
   while (!stopping_.load(std::memory_order_relaxed) &&
          (globalLane_->progress.load(std::memory_order_acquire) >> 1) < chunkCount_) {
-    if (runReadyTask()) {
+    if (runReadyTask(kHelperThread)) {
       idleRounds = 0;
     } else {
       waitForWork(idleRounds);

@@ -259,7 +259,7 @@ class Synth {
   void makeLanes();
   void renderLaneChunk(Lane& lane, int chunk);
   void renderGlobalChunk(int chunk);
-  bool runReadyTask();
+  bool runReadyTask(int thread);
   void helperLoop();
   int chunkBlockCount(int chunk) const;
 

@@ -90,9 +90,10 @@ class ProgressBar {
   std::atomic<std::uint64_t> done_{0};
 };
 
-void runJob(const synth::Song& song, Job& job, ProgressBar& progress) {
+void runJob(const synth::Song& song, Job& job, int threads, ProgressBar& progress) {
   synth::SynthOptions options;
   options.mixedTracks = job.mixedTracks;
+  options.threads = threads;
   const auto synth = std::make_unique<synth::Synth>(song, options);
   std::vector<float> tick(2 * std::size_t{synth::kSamplesPerTick});
   synth::WavWriter writer;
@@ -149,16 +150,18 @@ int main(int argc, char** argv) {
     }
   }
 
-  // The renders are independent: share them among the processor's cores.
+  // The renders are independent: share them among the processor's cores. A render alone on a
+  // machine of several cores takes two threads of its own.
   ProgressBar progress(jobs.size() * synth::kTickCount);
   std::atomic<std::size_t> nextJob{0};
   const unsigned workerCount =
       std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, static_cast<unsigned>(jobs.size()));
+  const int threadsPerJob = jobs.size() == 1 && std::thread::hardware_concurrency() > 1 ? 2 : 1;
   std::atomic<unsigned> running{workerCount};
   std::vector<std::thread> workers;
   for (unsigned w = 0; w < workerCount; ++w) {
     workers.emplace_back([&] {
-      for (std::size_t j = nextJob++; j < jobs.size(); j = nextJob++) runJob(song, jobs[j], progress);
+      for (std::size_t j = nextJob++; j < jobs.size(); j = nextJob++) runJob(song, jobs[j], threadsPerJob, progress);
       --running;
     });
   }

@@ -42,7 +42,9 @@ std::vector<float> renderSongSamples(std::int64_t first, std::int64_t end,
   const std::int64_t songEnd = std::min<std::int64_t>(end, synth::kSongFrames);
   if (songEnd <= first) return samples;
 
-  const auto synth = std::make_unique<synth::Synth>(synth::theSong());
+  synth::SynthOptions options;
+  options.threads = 2;   // a capture renders the song before anything else: both cores
+  const auto synth = std::make_unique<synth::Synth>(synth::theSong(), options);
   std::vector<float> block(std::size_t{kRenderBlock} * 2);
   std::int64_t rendered = 0;
   while (rendered < songEnd) {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <system_error>
 
 #include "synth/denormals.h"
 #include "synth/song_data.h"
@@ -491,7 +492,12 @@ void Synth::makeLanes() {
   chunkCount_ = (blockCount + kChunkBlocks - 1) / kChunkBlocks;
   ringBlocks_.resize(std::size_t{kRingChunks} * kChunkBlocks * kTrackCount);
   ringFrames_.assign(std::size_t{kRingChunks} * static_cast<std::size_t>(chunkFrames_) * 2, 0.0f);
-  helper_ = std::thread([this] { helperLoop(); });
+  try {
+    helper_ = std::thread([this] { helperLoop(); });
+  } catch (const std::system_error&) {
+    // No second thread to be had: render alone. The lanes' stacks serve the tracks as well as
+    // the common one would.
+  }
 }
 
 int Synth::chunkBlockCount(int chunk) const {

@@ -241,7 +241,7 @@ class Synth {
   // Threads rendering: 1 or 2 (see SynthOptions::threads).
   int threads() const { return helper_.joinable() ? 2 : 1; }
   // Lanes of tracks with two threads (0 with one); lane i renders the tracks laneTracks(i).
-  int laneCount() const { return static_cast<int>(lanes_.size()); }
+  int laneCount() const { return threads() == 2 ? static_cast<int>(lanes_.size()) : 0; }
   std::vector<int> laneTracks(int lane) const;
   int delayLineCount() const { return static_cast<int>(delayLines_.size()); }
   std::size_t delayRingFloats() const { return ringStorage_.size(); }

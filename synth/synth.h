@@ -217,7 +217,11 @@ struct Lane;
 // once the lane's previous chunk is done and its ring slot is free; the global task of a chunk
 // once every lane has done that chunk. The constructor starts a helper thread that takes ready
 // tasks until the song is done (or the ring is full); render takes tasks too while it waits for
-// its frames. Tasks are claimed and completed with atomic counters; no lock is taken.
+// its frames. Tasks are claimed and completed with atomic counters; no lock is taken. One thread
+// alone is held back by the serial chain of float state in every unit, not by memory; the lanes
+// are independent within a chunk, so two threads together spend only a few percent more
+// processor time than one (the chunk hand-over, lanes changing threads) and, on an otherwise
+// idle two-core machine, take about half the wall time.
 //
 // All memory is taken by the constructor (and the helper thread started); render allocates
 // nothing.

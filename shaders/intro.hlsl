@@ -528,6 +528,20 @@ float3 df_normal( float3 rp )
                               df_map( rp + ez ).x - df_map( rp - ez ).x ) );
 }
 
+// Steps rp along dir by the distance to the nearest surface, at most steps times; true when it
+// comes within EPSILON of a surface (a negative distance counts).
+bool df_march( inout float3 rp, float3 dir, int steps )
+{
+    [fastopt] for ( int i = 0; i < steps; i++ )
+    {
+        float dis = df_map( rp ).x;
+        if ( dis < EPSILON )
+            return true;
+        rp = rp + dis * dir;
+    }
+    return false;
+}
+
 // Marches from p0 along dir0 (50 steps per pass) and follows mirror reflections for up to
 // maxPassNum passes; a miss shows a plain colour.
 float3 df_render( float3 p0, float3 dir0, float3 lightPos = float3( 0, 2, 10 ),
@@ -540,17 +554,7 @@ float3 df_render( float3 p0, float3 dir0, float3 lightPos = float3( 0, 2, 10 ),
     [fastopt] for ( int pass = 0; pass < maxPassNum; pass++ )
     {
         float3 rp = p;
-        bool hit = false;
-        [fastopt] for ( int i = 0; i < 50; i++ )
-        {
-            float dis = df_map( rp ).x;
-            if ( dis < EPSILON )
-            {
-                hit = true;
-                break;
-            }
-            rp = rp + dis * dir;
-        }
+        bool hit = df_march( rp, dir, 50 );
 
         float4 m = df_map( rp );
         float3 matColor = float3( 0, 0, 0 );
@@ -639,17 +643,7 @@ float3 df_render2( float3 p0, float3 dir0, float3 lightPos = float3( 0, 2, 10 ),
     [fastopt] for ( int pass = 0; pass < maxPassNum; pass++ )
     {
         float3 rp = p;
-        bool hit = false;
-        [fastopt] for ( int i = 0; i < 150; i++ )
-        {
-            float dis = df_map( rp ).x;
-            if ( dis < EPSILON )
-            {
-                hit = true;
-                break;
-            }
-            rp = rp + dis * dir;
-        }
+        bool hit = df_march( rp, dir, 150 );
 
         float4 m = df_map( rp );
         float3 matColor = float3( 0, 0, 0 );

@@ -6,4 +6,6 @@ cd "$(dirname "$0")/.."
 bash tools/build.sh
 export SDL_AUDIODRIVER=dummy
 cd build
-exec xvfb-run -a -s "-screen 0 1920x1200x24" ctest --output-on-failure -j2 "$@"
+# -noreset: by default the X server resets whenever its last client leaves, and a test that
+# connects during that reset fails; with tests starting and ending in parallel that happens.
+exec xvfb-run -a -s "-screen 0 1920x1200x24 -noreset" ctest --output-on-failure -j2 "$@"

@@ -13,6 +13,7 @@ packages=(
   libgl1-mesa-dri libegl-mesa0 libegl-dev mesa-utils
   xvfb xauth xdotool x11-utils libx11-dev
   ffmpeg
+  python3-numpy python3-scipy python3-matplotlib
 )
 
 missing=()

@@ -3,6 +3,7 @@
 // frame on a fixed clock of 1/fps seconds per frame; the song comes from the show's own
 // synthesizer. `intro_capture --help` lists what it can do.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -11,10 +12,11 @@
 
 #include "gfx/device.h"
 #include "host/intro.h"
+#include "platform/file_replace.h"
+#include "platform/interrupt.h"
 #include "scene/scene_timeline.h"
 #include "synth/synth.h"
 #include "tools/capture/capture_options.h"
-#include "tools/capture/interrupt.h"
 #include "tools/capture/png_writer.h"
 #include "tools/capture/progress_bar.h"
 #include "tools/capture/show_capture.h"
@@ -41,18 +43,37 @@ int refuse(const std::string& message) {
   return kExitBadCommandLine;
 }
 
-// The folder a file is to be written into must exist already; "" or the refusal.
-std::string checkParentFolder(const std::string& path) {
-  const fs::path parent = fs::path(path).parent_path();
-  std::error_code error;
-  if (parent.empty() || fs::is_directory(parent, error)) return "";
-  return "cannot write " + path + ": the folder " + parent.string() + " does not exist";
-}
+using platform::interruptRequested;
+using platform::kInterruptedExitCode;
 
-std::string frameFileName(const std::string& folder, std::int64_t frame) {
+std::string frameFileName(std::int64_t frame) {
   char name[32];
   std::snprintf(name, sizeof name, "%06lld.png", static_cast<long long>(frame));
-  return (fs::path(folder) / name).string();
+  return name;
+}
+
+// Makes the folder for numbered pictures and checks that its first picture can be written; ""
+// or the refusal with the reason.
+std::string prepareFrameFolder(const std::string& folder, std::int64_t firstFrame) {
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (!fs::is_directory(folder)) {
+    return "cannot make the folder " + folder + ": " +
+           (error ? platform::systemErrorText(error.value()) : "a file of that name is in the way");
+  }
+  return platform::checkCreatable((fs::path(folder) / frameFileName(firstFrame)).string());
+}
+
+
+// A helper file written straight (its name is already a temporary one). "" or what went wrong.
+std::string writeRawFile(const std::string& path, const void* data, std::size_t size) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return "cannot create " + path + ": " + platform::systemErrorText(errno);
+  const bool written = std::fwrite(data, 1, size, file) == size;
+  const int writeError = errno;
+  const bool closed = std::fclose(file) == 0;
+  if (written && closed) return "";
+  return "cannot write " + path + ": " + platform::systemErrorText(written ? errno : writeError);
 }
 
 ProgressBar* songProgress = nullptr;
@@ -65,9 +86,9 @@ bool showSongProgress(std::int64_t done, std::int64_t) {
 
 // Renders the song's sample frames [first, end) with a progress bar.
 std::vector<float> renderSongWithProgress(std::int64_t first, std::int64_t end) {
-  std::fprintf(stderr, "Rendering the song up to %.2f s\n",
-               static_cast<double>(end) / synth::kSampleRate);
   const std::int64_t rendered = std::min<std::int64_t>(end, synth::kSongFrames);
+  std::fprintf(stderr, "Rendering the song up to %.2f s\n",
+               static_cast<double>(rendered) / synth::kSampleRate);
   ProgressBar bar(rendered, "samples");
   songProgress = &bar;
   songFramesDone = 0;
@@ -77,14 +98,12 @@ std::vector<float> renderSongWithProgress(std::int64_t first, std::int64_t end) 
   return samples;
 }
 
-// A temporary file for the sound track; removed when the capture ends, however it ends.
+// A temporary file for the sound track, named as the video's temporaries are; removed when the
+// capture ends, however it ends (and by a later run after a kill).
 class TemporaryFile {
  public:
   explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
-  ~TemporaryFile() {
-    std::error_code ignored;
-    fs::remove(path_, ignored);
-  }
+  ~TemporaryFile() { platform::removeFileQuietly(path_); }
   const std::string& path() const { return path_; }
 
  private:
@@ -92,7 +111,7 @@ class TemporaryFile {
 };
 
 int captureFrame(const CaptureOptions& options) {
-  if (std::string refusal = checkParentFolder(options.output); !refusal.empty()) {
+  if (std::string refusal = platform::checkCreatable(options.output); !refusal.empty()) {
     return refuse(refusal);
   }
   const int started = startCaptureShow(kProgramName, {options.width, options.height, options.fps});
@@ -123,21 +142,13 @@ int captureFrame(const CaptureOptions& options) {
 
 int captureRange(const CaptureOptions& options) {
   const bool video = options.rangeOutput != RangeOutput::Folder;
-  if (video) {
-    if (std::string refusal = checkParentFolder(options.output); !refusal.empty()) {
-      return refuse(refusal);
-    }
-  } else {
-    std::error_code error;
-    fs::create_directories(options.output, error);
-    if (!fs::is_directory(options.output)) {
-      return refuse("cannot make the folder " + options.output +
-                    (error ? ": " + error.message() : ""));
-    }
-  }
-
   const std::int64_t first = frameIndexAt(options.fromTime, options.fps);
   const std::int64_t end = frameIndexAt(options.toTime, options.fps);
+  // Everything that can be known before the work is checked before it.
+  const std::string refusal = video ? platform::checkCreatable(options.output)
+                                    : prepareFrameFolder(options.output, first);
+  if (!refusal.empty()) return refuse(refusal);
+  if (video) platform::removeStaleTemporaries(options.output);
 
   // The sound track first: it needs no GPU, and a failure here costs no show start-up.
   std::unique_ptr<TemporaryFile> soundTrack;
@@ -145,10 +156,13 @@ int captureRange(const CaptureOptions& options) {
     const std::vector<float> samples = renderSongWithProgress(songSampleAtFrame(first, options.fps),
                                                               songSampleAtFrame(end, options.fps));
     if (interruptRequested()) return kInterruptedExitCode;
-    soundTrack = std::make_unique<TemporaryFile>(options.output + ".sound.part");
-    if (std::string error =
-            writeFileWhole(soundTrack->path(), {{samples.data(), samples.size() * sizeof(float)}});
-        !error.empty()) {
+    soundTrack = std::make_unique<TemporaryFile>(platform::temporaryNameFor(options.output, "sound"));
+    // The song's own samples only (ffmpeg pads the rest with silence); one silent frame when the
+    // range starts after the song, since ffmpeg needs a sound to pad.
+    const float silence[2] = {0.0f, 0.0f};
+    const void* bytes = samples.empty() ? static_cast<const void*>(silence) : samples.data();
+    const std::size_t size = samples.empty() ? sizeof silence : samples.size() * sizeof(float);
+    if (std::string error = writeRawFile(soundTrack->path(), bytes, size); !error.empty()) {
       return fail(error);
     }
   }
@@ -168,6 +182,8 @@ int captureRange(const CaptureOptions& options) {
     settings.fps = options.fps;
     settings.audioPath = soundTrack->path();
     settings.audioRate = synth::kSampleRate;
+    settings.soundFrames =
+        songSampleAtFrame(end, options.fps) - songSampleAtFrame(first, options.fps);
     if (std::string error = encoder.start(settings); !error.empty()) return fail(error);
   }
 
@@ -185,7 +201,7 @@ int captureRange(const CaptureOptions& options) {
     if (std::string error = readFramePixels(&rgba); !error.empty()) return fail(error);
     std::string error =
         video ? encoder.writeFrame(rgba.data())
-              : writePng(frameFileName(options.output, frame),
+              : writePng((fs::path(options.output) / frameFileName(frame)).string(),
                          static_cast<std::uint32_t>(options.width),
                          static_cast<std::uint32_t>(options.height), rgba.data(), PngChannels::Rgb);
     if (!error.empty()) return fail(error);
@@ -215,11 +231,8 @@ int captureRange(const CaptureOptions& options) {
 }
 
 int captureTextures(const CaptureOptions& options) {
-  std::error_code error;
-  fs::create_directories(options.output, error);
-  if (!fs::is_directory(options.output)) {
-    return refuse("cannot make the folder " + options.output +
-                  (error ? ": " + error.message() : ""));
+  if (std::string refusal = prepareFrameFolder(options.output, 0); !refusal.empty()) {
+    return refuse(refusal);
   }
   if (std::string failure = exportTextures(options.output); !failure.empty()) {
     return fail(failure);
@@ -228,7 +241,7 @@ int captureTextures(const CaptureOptions& options) {
 }
 
 int captureWav(const CaptureOptions& options) {
-  if (std::string refusal = checkParentFolder(options.output); !refusal.empty()) {
+  if (std::string refusal = platform::checkCreatable(options.output); !refusal.empty()) {
     return refuse(refusal);
   }
   const std::vector<float> samples = renderSongWithProgress(0, synth::kSongFrames);
@@ -267,7 +280,7 @@ int main(int argc, char** argv) {
                  parsed.error.c_str(), kProgramName);
     return kExitBadCommandLine;
   }
-  installInterruptHandler();
+  platform::installInterruptHandler();
   try {
     return run(parsed.options);
   } catch (const char* text) {

@@ -113,7 +113,7 @@ const RefusedLine kRefusedLines[] = {
     {"--from 2 --to 1 frames", "holds no frame"},
     {"--from 0 --to 1 --fps 0 clip.mp4", "--fps"},
     {"--frame 1 --bogus out.png", "unknown option --bogus"},
-    {"--frame 1 /no/such/folder/out.png", "does not exist"},
+    {"--frame 1 /no/such/folder/out.png", "cannot create /no/such/folder/out.png: No such file"},
 };
 
 TEST_F(IntroCaptureTest, BadCommandLinesExitWithCode2AndAMessage) {

@@ -52,11 +52,12 @@ TEST(SongAudio, AStretchIsTheSongRenderedFromItsStart) {
   EXPECT_TRUE(std::equal(stretch.begin(), stretch.end(), whole.begin() + 2000));
 }
 
-TEST(SongAudio, PastTheSongsEndIsSilence) {
+TEST(SongAudio, StretchesStopAtTheSongsEnd) {
+  // An hour's range holds the song's frames only: the silence after it costs nothing.
   const std::int64_t end = synth::kSongFrames;
-  const std::vector<float> after = renderSongSamples(end + 10, end + 30);
-  ASSERT_EQ(after.size(), 40u);
-  for (float sample : after) EXPECT_EQ(sample, 0.0f);
+  EXPECT_TRUE(renderSongSamples(end + 10, end + 30).empty());
+  const std::int64_t hour = std::int64_t{3600} * synth::kSampleRate;
+  EXPECT_EQ(renderSongSamples(end - 100, hour).size(), 200u);
 }
 
 TEST(SongAudio, WavFilesHoldStereoFloatAtTheSongsRate) {

@@ -2,12 +2,13 @@
 // minus the same channel of the pixel to its left, which suits smooth rendered pictures), IEND.
 #include "tools/capture/png_writer.h"
 
-#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdio>
 #include <string_view>
 #include <vector>
+
+#include "platform/file_replace.h"
 
 namespace {
 
@@ -60,23 +61,12 @@ std::vector<std::uint8_t> filteredRows(std::uint32_t width, std::uint32_t height
 }  // namespace
 
 std::string writeFileWhole(const std::string& path, std::initializer_list<FilePiece> pieces) {
-  const std::string temporary = path + ".part" + std::to_string(getpid());
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (file == nullptr) return "cannot create " + temporary;
-  bool written = true;
+  platform::ReplacingFile file;
+  if (!file.open(path)) return file.error();
   for (const FilePiece& piece : pieces) {
-    written = written && std::fwrite(piece.data, 1, piece.size, file) == piece.size;
+    if (!file.write(piece.data, piece.size)) return file.error();
   }
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) {
-    std::remove(temporary.c_str());
-    return "cannot write " + path + " (disk full?)";
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    return "cannot rename " + temporary + " to " + path;
-  }
-  return "";
+  return file.commit() ? "" : file.error();
 }
 
 std::string writePng(const std::string& path, std::uint32_t width, std::uint32_t height,

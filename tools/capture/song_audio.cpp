@@ -37,10 +37,9 @@ std::int64_t songSampleAtFrame(std::int64_t frame, int fps) {
 
 std::vector<float> renderSongSamples(std::int64_t first, std::int64_t end,
                                      bool (*progress)(std::int64_t done, std::int64_t total)) {
-  std::vector<float> samples(static_cast<std::size_t>(std::max<std::int64_t>(end - first, 0)) * 2,
-                             0.0f);
   const std::int64_t songEnd = std::min<std::int64_t>(end, synth::kSongFrames);
-  if (songEnd <= first) return samples;
+  if (songEnd <= first) return {};
+  std::vector<float> samples(static_cast<std::size_t>(songEnd - first) * 2, 0.0f);
 
   synth::SynthOptions options;
   options.threads = 2;   // a capture renders the song before anything else: both cores

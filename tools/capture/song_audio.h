@@ -10,9 +10,10 @@
 // second: k / fps seconds, rounded to the nearest sample.
 std::int64_t songSampleAtFrame(std::int64_t frame, int fps);
 
-// The song's sample frames first to end - 1 as interleaved left, right floats; silence past the
-// song's end. progress, when given, is called with the sample frames rendered so far and stops
-// the render early by returning false (the rest stays silent).
+// The song's sample frames first to end - 1 as interleaved left, right floats, cut at the song's
+// end: a range past it holds no samples, so a long range costs no memory for its silence.
+// progress, when given, is called with the sample frames rendered so far and stops the render
+// early by returning false (the rest stays silent).
 std::vector<float> renderSongSamples(std::int64_t first, std::int64_t end,
                                      bool (*progress)(std::int64_t done,
                                                       std::int64_t total) = nullptr);

@@ -10,7 +10,7 @@
 
 #include "gfx/texture_cache.h"
 #include "gfx/texture_images.h"
-#include "tools/capture/interrupt.h"
+#include "platform/interrupt.h"
 #include "tools/capture/png_writer.h"
 #include "tools/capture/progress_bar.h"
 
@@ -21,7 +21,7 @@ std::string exportTextures(const std::string& folder) {
   ProgressBar bar(count, "textures");
   std::int64_t done = 0;
   for (const int index : kShowTextureOrder) {
-    if (interruptRequested()) break;
+    if (platform::interruptRequested()) break;
     const std::vector<std::uint32_t> image = textureImage(index);
     const std::string path =
         (std::filesystem::path(folder) / (std::to_string(index) + ".png")).string();

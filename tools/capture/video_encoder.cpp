@@ -1,19 +1,9 @@
-// The ffmpeg child process and the pipe to it. ffmpeg runs in a process group of its own so that
-// Ctrl-C at the terminal reaches only the capture, which then ends the input in order and lets
-// ffmpeg finish the file: the result stays playable.
+// The ffmpeg child process and the pipe to it. ffmpeg does not get the terminal's Ctrl-C (see
+// platform/child_process.h): on an interrupt the capture ends the input in order and lets ffmpeg
+// finish the file, so the result stays playable.
 #include "tools/capture/video_encoder.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <csignal>
-#include <cstdio>
-#include <cstring>
-
-extern char** environ;
+#include "platform/file_replace.h"
 
 namespace {
 
@@ -25,28 +15,25 @@ std::string dimensions(int width, int height) {
   return std::to_string(width) + "x" + std::to_string(height);
 }
 
-// Waits for the child, through interrupts; its exit code, or -1 when it did not exit normally.
-int waitForChild(pid_t child) {
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 }  // namespace
+
+std::string ffmpegFileName(const std::string& path) {
+  // ffmpeg reads "pipe:1.mp4", "data:x.mkv" or "http:..." as a protocol and a name without any
+  // prefix as a file only by default; "file:" makes every name a file, whatever it looks like.
+  return "file:" + path;
+}
 
 std::vector<std::string> ffmpegArguments(const VideoSettings& settings,
                                          const std::string& outputPath) {
   std::vector<std::string> arguments = {kFfmpegProgram, "-hide_banner", "-nostats"};
-  arguments.insert(arguments.end(), {"-loglevel", "error", "-y"});
+  arguments.insert(arguments.end(), {"-loglevel", "error", "-y", "-nostdin"});
   // The pictures, as they come from the renderer.
   const std::string size = dimensions(settings.width, settings.height);
   arguments.insert(arguments.end(), {"-f", "rawvideo", "-pix_fmt", "rgba", "-video_size", size,
                                      "-framerate", std::to_string(settings.fps), "-i", "pipe:0"});
-  // The song's samples for the same range.
+  // The song's samples for the same range; they stop where the song ends.
   arguments.insert(arguments.end(), {"-f", "f32le", "-ar", std::to_string(settings.audioRate),
-                                     "-ac", "2", "-i", settings.audioPath});
+                                     "-ac", "2", "-i", ffmpegFileName(settings.audioPath)});
   arguments.insert(arguments.end(), {"-map", "0:v:0", "-map", "1:a:0"});
   // 4:2:0 video needs even sides: an odd side gets one black column or row.
   if (settings.width % 2 != 0 || settings.height % 2 != 0) {
@@ -54,6 +41,11 @@ std::vector<std::string> ffmpegArguments(const VideoSettings& settings,
                      {"-vf", "pad=" + std::to_string(settings.width + settings.width % 2) + ":" +
                                  std::to_string(settings.height + settings.height % 2)});
   }
+  // Silence after the song's end comes from ffmpeg, not from a file of zeros.
+  arguments.insert(arguments.end(),
+                   {"-af", settings.soundFrames > 0
+                               ? "apad=whole_len=" + std::to_string(settings.soundFrames)
+                               : std::string("apad")});
   arguments.insert(arguments.end(), {"-c:v", "libx264", "-preset", "medium", "-crf", kVideoQuality,
                                      "-pix_fmt", "yuv420p"});
   if (settings.container == VideoContainer::Mp4) {
@@ -62,8 +54,9 @@ std::vector<std::string> ffmpegArguments(const VideoSettings& settings,
   } else {
     arguments.insert(arguments.end(), {"-c:a", "flac", "-f", "matroska"});
   }
-  // After an interrupt the sound track is longer than the pictures: end with the pictures.
-  arguments.insert(arguments.end(), {"-shortest", outputPath});
+  // After an interrupt the pictures end early, and a sound padded without a length never ends:
+  // the video ends with its pictures.
+  arguments.insert(arguments.end(), {"-shortest", ffmpegFileName(outputPath)});
   return arguments;
 }
 
@@ -71,93 +64,44 @@ VideoEncoder::~VideoEncoder() { abandon(); }
 
 std::string VideoEncoder::start(const VideoSettings& settings) {
   settings_ = settings;
-  partialPath_ = settings.path + ".part";
+  partialPath_ = platform::temporaryNameFor(settings.path);
   framesWritten_ = 0;
-  // A dead ffmpeg must show up as a failed write, not end the capture without a word.
-  std::signal(SIGPIPE, SIG_IGN);
-
-  int ends[2];
-  if (pipe2(ends, O_CLOEXEC) != 0) return std::string("cannot make a pipe: ") + strerror(errno);
-
-  const std::vector<std::string> arguments = ffmpegArguments(settings, partialPath_);
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, ends[0], STDIN_FILENO);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  sigaddset(&defaults, SIGINT);
-  sigaddset(&defaults, SIGTERM);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setpgroup(&attributes, 0);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
-
-  pid_t child = -1;
-  const int spawned =
-      posix_spawnp(&child, kFfmpegProgram, &actions, &attributes, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  close(ends[0]);
-  if (spawned != 0) {
-    close(ends[1]);
-    if (spawned == ENOENT) {
-      return "the ffmpeg program is not installed; videos need it (Debian package ffmpeg, "
-             "see tools/install_deps.sh)";
-    }
-    return std::string("cannot start ffmpeg: ") + strerror(spawned);
+  const std::string error = ffmpeg_.start(ffmpegArguments(settings, partialPath_));
+  if (error.empty()) return "";
+  if (ffmpeg_.programMissing()) {
+    return "the ffmpeg program is not installed; videos need it (Debian package ffmpeg, "
+           "see tools/install_deps.sh)";
   }
-  child_ = child;
-  pipe_ = ends[1];
-  return "";
+  return error;
 }
 
 std::string VideoEncoder::writeFrame(const std::uint8_t* rgba) {
   const std::size_t size = static_cast<std::size_t>(settings_.width) * settings_.height * 4;
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t written = write(pipe_, rgba + done, size - done);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return std::string("ffmpeg stopped taking frames (") + strerror(errno) +
-             "); its own message, if any, is above";
-    }
-    done += static_cast<std::size_t>(written);
+  if (std::string error = ffmpeg_.write(rgba, size); !error.empty()) {
+    return "ffmpeg stopped taking frames (" + error + "); its own message, if any, is above";
   }
   ++framesWritten_;
   return "";
 }
 
 std::string VideoEncoder::finish() {
-  if (child_ < 0) return "the video was never started";
-  close(pipe_);
-  pipe_ = -1;
-  const int exitCode = waitForChild(child_);
-  child_ = -1;
+  if (!ffmpeg_.running()) return "the video was never started";
+  const int exitCode = ffmpeg_.finish();
   if (exitCode != 0) {
-    std::remove(partialPath_.c_str());
-    return "ffmpeg failed (exit code " + std::to_string(exitCode) +
+    platform::removeFileQuietly(partialPath_);
+    return "ffmpeg failed to write " + settings_.path + " (exit code " + std::to_string(exitCode) +
            "); its own message, if any, is above";
   }
-  if (std::rename(partialPath_.c_str(), settings_.path.c_str()) != 0) {
-    return "cannot rename " + partialPath_ + " to " + settings_.path + ": " + strerror(errno);
+  if (std::string error = platform::replaceFile(partialPath_, settings_.path); !error.empty()) {
+    platform::removeFileQuietly(partialPath_);
+    return error;
   }
   return "";
 }
 
 void VideoEncoder::abandon() {
-  if (pipe_ >= 0) {
-    close(pipe_);
-    pipe_ = -1;
-  }
-  if (child_ >= 0) {
-    waitForChild(child_);
-    child_ = -1;
-    std::remove(partialPath_.c_str());
+  if (ffmpeg_.running()) {
+    ffmpeg_.finish();
+    platform::removeFileQuietly(partialPath_);
   }
 }

@@ -1,12 +1,14 @@
 // A video file made by the ffmpeg program: pictures go to its standard input as raw RGBA frames,
-// the sound track comes from a file of raw float samples. The video is written under a
-// temporary name and gets its own name only when ffmpeg has finished it, so an interrupted or
-// failed capture never leaves a half-written file under the name asked for.
+// the sound track comes from a file of raw float samples. The video is written under a temporary
+// name (platform/file_replace.h) and gets its own name only when ffmpeg has finished it, so an
+// interrupted or failed capture never leaves a half-written file under the name asked for.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/child_process.h"
 
 enum class VideoContainer { Mp4, Mkv };
 
@@ -16,9 +18,15 @@ struct VideoSettings {
   int width = 0;  // pixels of the frames given
   int height = 0;
   int fps = 60;
-  std::string audioPath;  // interleaved stereo 32-bit float samples at audioRate
+  std::string audioPath;  // interleaved stereo 32-bit float samples at audioRate; may end
+                         // before the pictures (silence follows)
   int audioRate = 44100;
+  // Sample frames of sound the video has: the file's, then silence. 0: as long as the pictures.
+  std::int64_t soundFrames = 0;
 };
+
+// How a file name is given to ffmpeg so that it is always taken as a file.
+std::string ffmpegFileName(const std::string& path);
 
 // The ffmpeg command line for the settings, writing to outputPath (program name first).
 std::vector<std::string> ffmpegArguments(const VideoSettings& settings,
@@ -46,7 +54,6 @@ class VideoEncoder {
 
   VideoSettings settings_;
   std::string partialPath_;
-  int pipe_ = -1;   // ffmpeg's standard input
-  int child_ = -1;  // process id
+  platform::ChildProcess ffmpeg_;
   std::int64_t framesWritten_ = 0;
 };

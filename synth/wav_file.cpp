@@ -31,26 +31,25 @@ std::uint32_t get32(const unsigned char* p) { return get16(p) | (get16(p + 2) <<
 
 }  // namespace
 
-WavWriter::~WavWriter() {
-  if (file_ != nullptr) std::fclose(file_);
-}
-
 bool WavWriter::fail(const std::string& what) {
   error_ = what + " " + path_;
-  if (file_ != nullptr) std::fclose(file_);
-  file_ = nullptr;
+  file_.abandon();
+  return false;
+}
+
+// The file's own error, which names the file and the reason.
+bool WavWriter::failed() {
+  error_ = file_.error();
   return false;
 }
 
 bool WavWriter::open(const std::string& path, int channels, int sampleRate) {
-  if (file_ != nullptr) std::fclose(file_);
   path_ = path;
   channels_ = channels;
   sampleRate_ = sampleRate;
   frames_ = 0;
   error_.clear();
-  file_ = std::fopen(path.c_str(), "wb");
-  if (file_ == nullptr) return fail("cannot create");
+  if (!file_.open(path)) return failed();
   return writeHeader();
 }
 
@@ -77,22 +76,25 @@ bool WavWriter::writeHeader() {
   put32(p, static_cast<std::uint32_t>(frames_));
   putTag(p, "data");
   put32(p, static_cast<std::uint32_t>(dataBytes));
-  if (std::fwrite(header, 1, sizeof header, file_) != sizeof header) return fail("cannot write");
+  if (!file_.writeAt(0, header, sizeof header)) return failed();
   return true;
 }
 
 bool WavWriter::write(const float* samples, std::size_t frameCount) {
-  if (file_ == nullptr) return false;
+  if (!file_.isOpen()) return false;
   const std::size_t total = frameCount * static_cast<std::size_t>(channels_);
+  if (frames_ + frameCount > (0xFFFFFFFFu - kWavHeaderBytes) / (4u * channels_)) {
+    return fail("too long for a WAV file:");
+  }
   if constexpr (std::endian::native == std::endian::little) {
-    if (std::fwrite(samples, sizeof(float), total, file_) != total) return fail("cannot write");
+    if (!file_.write(samples, total * sizeof(float))) return failed();
   } else {
     unsigned char bytes[kChunkBytes];
     for (std::size_t done = 0; done < total;) {
       const std::size_t count = std::min(total - done, kChunkBytes / 4);
       unsigned char* p = bytes;
       for (std::size_t i = 0; i < count; ++i) put32(p, std::bit_cast<std::uint32_t>(samples[done + i]));
-      if (std::fwrite(bytes, 4, count, file_) != count) return fail("cannot write");
+      if (!file_.write(bytes, count * 4)) return failed();
       done += count;
     }
   }
@@ -101,15 +103,9 @@ bool WavWriter::write(const float* samples, std::size_t frameCount) {
 }
 
 bool WavWriter::close() {
-  if (file_ == nullptr) return error_.empty();
-  if (std::fseek(file_, 0, SEEK_SET) != 0) return fail("cannot rewind");
+  if (!file_.isOpen()) return error_.empty();
   if (!writeHeader()) return false;
-  const bool closed = std::fclose(file_) == 0;
-  file_ = nullptr;
-  if (!closed) {
-    error_ = "cannot finish " + path_;
-    return false;
-  }
+  if (!file_.commit()) return failed();
   return true;
 }
 

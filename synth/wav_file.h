@@ -1,5 +1,7 @@
 // WAV files of 32-bit float samples (format tag 3, IEEE float), written piece by piece so a long
-// render never needs a second copy in memory, and read back whole for checks.
+// render never needs a second copy in memory, and read back whole for checks. A file being
+// written lives under a temporary name and takes its own name only when closed complete: a
+// render that fails or is stopped leaves the file that was there before.
 #pragma once
 
 #include <cstddef>
@@ -7,6 +9,8 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "platform/file_replace.h"
 
 namespace synth {
 
@@ -18,24 +22,28 @@ constexpr std::size_t kWavHeaderBytes = 58;
 class WavWriter {
  public:
   WavWriter() = default;
-  ~WavWriter();
+  // An unfinished file is abandoned.
+  ~WavWriter() = default;
   WavWriter(const WavWriter&) = delete;
   WavWriter& operator=(const WavWriter&) = delete;
 
-  // Creates the file and writes a header for an empty recording.
+  // Creates the file (under its temporary name) and writes a header for an empty recording.
   bool open(const std::string& path, int channels, int sampleRate);
   // Appends frames of interleaved samples.
   bool write(const float* samples, std::size_t frameCount);
-  // Fills in the sizes and closes the file.
+  // Fills in the sizes and gives the file its name, replacing the old file.
   bool close();
-  // What went wrong, for a message.
+  // Drops the file being written; the old file stays.
+  void abandon() { file_.abandon(); }
+  // What went wrong, naming the file and the reason, for a message.
   const std::string& error() const { return error_; }
 
  private:
   bool fail(const std::string& what);
+  bool failed();
   bool writeHeader();
 
-  std::FILE* file_ = nullptr;
+  platform::ReplacingFile file_;
   std::string path_;
   int channels_ = 0;
   int sampleRate_ = 0;

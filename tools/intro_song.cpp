@@ -7,6 +7,9 @@
 // track_12.wav: the song rendered with only that track's voice feeding the global instrument,
 // which is how each instrument sounds in the mix (with its share of the reverberation). A
 // progress bar goes to standard error.
+//
+// Every file is written under a temporary name and replaces the old one only when complete:
+// Ctrl-C, a hang-up, a kill or a full disk leave the files that were there before.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -18,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/file_replace.h"
+#include "platform/interrupt.h"
 #include "synth/song_check.h"
 #include "synth/synth.h"
 #include "synth/wav_file.h"
@@ -90,23 +95,30 @@ class ProgressBar {
   std::atomic<std::uint64_t> done_{0};
 };
 
+// Set when a job fails: the others stop too, since the run fails as a whole.
+std::atomic<bool> jobFailed{false};
+
+bool stopRequested() { return platform::interruptRequested() || jobFailed.load(); }
+
 void runJob(const synth::Song& song, Job& job, int threads, ProgressBar& progress) {
+  if (stopRequested()) return;
   synth::SynthOptions options;
   options.mixedTracks = job.mixedTracks;
   options.threads = threads;
   const auto synth = std::make_unique<synth::Synth>(song, options);
   std::vector<float> tick(2 * std::size_t{synth::kSamplesPerTick});
   synth::WavWriter writer;
-  if (!writer.open(job.path, 2, synth::kSampleRate)) {
-    job.error = writer.error();
-    return;
-  }
-  for (int t = 0; t < synth::kTickCount; ++t) {
+  bool written = writer.open(job.path, 2, synth::kSampleRate);
+  for (int t = 0; written && t < synth::kTickCount; ++t) {
+    if (stopRequested()) return;  // the writer's destructor drops the unfinished file
     const std::uint32_t frames = synth->render(tick.data(), synth::kSamplesPerTick);
-    if (!writer.write(tick.data(), frames)) break;
+    written = writer.write(tick.data(), frames);
     progress.add(1);
   }
-  if (!writer.close()) job.error = writer.error();
+  if (!written || !writer.close()) {
+    job.error = writer.error();
+    jobFailed = true;
+  }
 }
 
 }  // namespace
@@ -132,6 +144,7 @@ int main(int argc, char** argv) {
     return kExitFailed;
   }
 
+  platform::installInterruptHandler();
   std::vector<Job> jobs;
   jobs.push_back({options.output, synth::kAllTracks, {}});
   if (!options.stemDirectory.empty()) {
@@ -139,7 +152,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(options.stemDirectory, error);
     if (error) {
       std::fprintf(stderr, "intro_song: cannot create %s: %s\n", options.stemDirectory.c_str(),
-                   error.message().c_str());
+                   platform::systemErrorText(error.value()).c_str());
       return kExitFailed;
     }
     for (int track = 0; track < synth::kTrackCount; ++track) {
@@ -147,6 +160,14 @@ int main(int argc, char** argv) {
       std::snprintf(name, sizeof name, "track_%02d.wav", track);
       jobs.push_back({(std::filesystem::path(options.stemDirectory) / name).string(),
                       1u << track, {}});
+    }
+  }
+
+  // Every file must be creatable before the first render starts.
+  for (const Job& job : jobs) {
+    if (std::string problem = platform::checkCreatable(job.path); !problem.empty()) {
+      std::fprintf(stderr, "intro_song: %s\n", problem.c_str());
+      return kExitFailed;
     }
   }
 
@@ -178,6 +199,10 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "intro_song: %s\n", job.error.c_str());
       result = kExitFailed;
     }
+  }
+  if (result == kExitOk && platform::interruptRequested()) {
+    std::fprintf(stderr, "intro_song: stopped; unfinished files were dropped, old ones kept\n");
+    return platform::kInterruptedExitCode;
   }
   return result;
 }

@@ -58,10 +58,43 @@ TEST(WavFile, WritesInPiecesAndReadsBackTheSameSamples) {
   std::filesystem::remove(path);
 }
 
+TEST(WavFile, TheOldFileStaysUntilTheNewOneIsClosedComplete) {
+  const std::filesystem::path folder = temporaryPath("synth_wav_replace");
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::string path = (folder / "song.wav").string();
+  const std::vector<float> old = {0.5f, -0.5f};
+  {
+    synth::WavWriter writer;
+    ASSERT_TRUE(writer.open(path, 2, 44100));
+    ASSERT_TRUE(writer.write(old.data(), 1));
+    ASSERT_TRUE(writer.close()) << writer.error();
+  }
+  const std::vector<float> longer(2000, 0.25f);
+  {
+    synth::WavWriter stopped;  // a render that ends early: dropped by its destructor
+    ASSERT_TRUE(stopped.open(path, 2, 44100));
+    ASSERT_TRUE(stopped.write(longer.data(), 1000));
+    synth::WavWriter abandoned;
+    ASSERT_TRUE(abandoned.open(path, 2, 44100));
+    ASSERT_TRUE(abandoned.write(longer.data(), 1000));
+    abandoned.abandon();
+    EXPECT_FALSE(abandoned.write(longer.data(), 1));
+  }
+  synth::WavInfo info;
+  std::vector<float> read;
+  ASSERT_TRUE(synth::readWavFile(path, info, &read));
+  EXPECT_EQ(read, old);
+  // Nothing but the file itself is left in its folder.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                          std::filesystem::directory_iterator()), 1);
+  std::filesystem::remove_all(folder);
+}
+
 TEST(WavFile, ReportsFilesItCannotWriteOrRead) {
   synth::WavWriter writer;
   EXPECT_FALSE(writer.open("/nonexistent-directory/out.wav", 2, 44100));
-  EXPECT_NE(writer.error().find("/nonexistent-directory/out.wav"), std::string::npos);
+  EXPECT_EQ(writer.error(), "cannot create /nonexistent-directory/out.wav: No such file or directory");
 
   const std::string path = temporaryPath("synth_wav_test.txt");
   std::ofstream(path) << "not a sound file at all";

@@ -44,9 +44,11 @@ RunResult runCommand(const std::string& command) {
 // Always as on a machine without any display: a hidden window on a shared X display would carry
 // the show's title, which other tests look for (tests/tools/capture_with_display.sh covers
 // capturing beside a display).
-RunResult runCapture(const std::string& arguments) {
+// workingFolder: where relative output names lie ("" for the test's own).
+RunResult runCapture(const std::string& arguments, const std::string& workingFolder = "") {
   const std::string program = std::string(INTRO_BUILD_DIR) + "/intro_capture";
-  return runCommand("env -u DISPLAY -u WAYLAND_DISPLAY " + program + " " + arguments);
+  const std::string change = workingFolder.empty() ? "" : "cd '" + workingFolder + "' && ";
+  return runCommand(change + "env -u DISPLAY -u WAYLAND_DISPLAY " + program + " " + arguments);
 }
 
 std::string readBytes(const fs::path& path) {
@@ -128,6 +130,31 @@ TEST_F(IntroCaptureTest, BadCommandLinesExitWithCode2AndAMessage) {
   EXPECT_NE(help.output.find("Usage:"), std::string::npos) << help.output;
 }
 
+TEST_F(IntroCaptureTest, UnwritableOutputsAreRefusedFirst) {
+  fs::create_directories(folder / "taken.mp4");
+  fs::create_directories(folder / "taken.png");
+  std::ofstream(folder / "plain") << "a file, not a folder";
+  struct Case {
+    std::string arguments;
+    std::string saying;
+  };
+  const Case cases[] = {
+      {"--from 0 --to 1 " + at("taken.mp4"), "cannot create " + at("taken.mp4") + ": Is a directory"},
+      {"--frame 5 " + at("taken.png"), "cannot create " + at("taken.png") + ": Is a directory"},
+      {"--wav " + at("plain/song.wav"), "cannot create " + at("plain/song.wav") + ": Not a directory"},
+      {"--from 0 --to 1 " + at("plain/frames"), "cannot make the folder " + at("plain/frames")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const RunResult run = runCapture(c.arguments);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.output.find(c.saying), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Rendering"), std::string::npos) << run.output;
+  }
+  EXPECT_TRUE(fs::is_directory(folder / "taken.mp4"));
+  EXPECT_TRUE(leftoverParts(folder).empty());
+}
+
 TEST_F(IntroCaptureTest, AFrameComesOutTheSameHoweverItIsReached) {
   // Frame 15 at 10 fps, after the first scene boundary: alone (the frames before it stepped
   // without drawing), twice, and within a range where every frame is drawn.
@@ -153,9 +180,11 @@ struct VideoCase {
   int width, height;  // of the video: odd sides grow by one
 };
 
+// Names that ffmpeg would read as a protocol, given relative to the working folder: they must
+// still be files of that name.
 const VideoCase kVideoCases[] = {
-    {"clip.mp4", "64x48", 64, 48},
-    {"clip.mkv", "65x49", 66, 50},
+    {"pipe:1.mp4", "64x48", 64, 48},
+    {"data:x.mkv", "65x49", 66, 50},
 };
 
 TEST_F(IntroCaptureTest, AShortVideoHasItsFramesAndTheSongOfTheSameRange) {
@@ -165,8 +194,9 @@ TEST_F(IntroCaptureTest, AShortVideoHasItsFramesAndTheSongOfTheSameRange) {
   for (const VideoCase& c : kVideoCases) {
     SCOPED_TRACE(c.name);
     const std::string video = at(c.name);
-    const RunResult run =
-        runCapture("--from 0.5 --to 1.5 --fps 10 --size " + std::string(c.size) + " " + video);
+    const RunResult run = runCapture(
+        "--from 0.5 --to 1.5 --fps 10 --size " + std::string(c.size) + " " + c.name,
+        folder.string());
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(leftoverParts(folder).empty());
 
@@ -188,7 +218,7 @@ TEST_F(IntroCaptureTest, AShortVideoHasItsFramesAndTheSongOfTheSameRange) {
 
   // The lossless sound track is the song's own samples from 0.5 s on, in step with the frames.
   const fs::path raw = folder / "sound.f32";
-  ASSERT_EQ(runCommand("ffmpeg -v error -i " + at("clip.mkv") + " -map 0:a:0 -f f32le -ac 2 " +
+  ASSERT_EQ(runCommand("ffmpeg -v error -i " + at("data:x.mkv") + " -map 0:a:0 -f f32le -ac 2 " +
                        raw.string())
                 .exitCode,
             0);

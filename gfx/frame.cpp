@@ -105,6 +105,8 @@ void renderFrame(Scene* scene) {
   gpu::present(swapChain, 0, 0);
 }
 
+float lastFrameRenderScale() { return 1.0f; }
+
 void showLoadingProgress(int done, int total) {
   SceneTimeline* timeline = SceneTimeline::instance();
   auto* loading = static_cast<SceneLoading*>(timeline->scenes.at(0));

@@ -13,6 +13,10 @@ void renderFrame(Scene* scene);
 // uses it to skip frames without drawing them.
 void advanceFrameClock();
 
+// The render scale of the latest frame drawn by renderFrame: the fraction of the window's width
+// and height its picture was drawn at (1 for full size).
+float lastFrameRenderScale();
+
 // Sets the loading scene's progress to done / total and draws one frame of it.
 void showLoadingProgress(int done, int total);
 

@@ -10,6 +10,7 @@
 #include "host/display_settings.h"
 #include "host/main_window.h"
 #include "host/setup_dialog.h"
+#include "host/timing_marks.h"
 #include "host/window_procedure.h"
 #include "platform/dialog.h"
 #include "platform/window.h"
@@ -20,7 +21,11 @@ namespace {
 
 constexpr char kLoadingText[] = "Loading...";
 
-void renderCurrentScene() { renderFrame(SceneTimeline::instance()->current()); }
+void renderCurrentScene() {
+  Scene* scene = SceneTimeline::instance()->current();
+  renderFrame(scene);
+  timingFrameMark(scene);
+}
 
 }  // namespace
 
@@ -52,8 +57,10 @@ int startShow(const char* programName, const MainWindowSettings& window) {
     return 1;
   }
   platform::drawText(mainWindow, 0, 0, kLoadingText);
+  timingMark("window");
 
   const std::int32_t deviceResult = setUpDevice();
+  timingMark("device");
   if (platform::failed(deviceResult)) {
     releaseDevice();
     std::fprintf(stderr,
@@ -65,6 +72,7 @@ int startShow(const char* programName, const MainWindowSettings& window) {
 
   SceneTimeline::instance();
   showLoadingProgress(100, 100);
+  timingMark("bar-full");
   paused = false;
   return 0;
 }
@@ -73,6 +81,8 @@ int runShow(const char* programName, const MainWindowSettings& window) {
   const int startResult = startShow(programName, window);
   if (startResult != 0) return startResult;
   startSound();
+  timingMark("sound-started");
+  timingMemoryMark("sound-buffer", soundBuffer, sizeof(soundBuffer));
 
   const int exitCode = runMainLoop(renderCurrentScene);
 

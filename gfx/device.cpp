@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "gfx/constant_buffer.h"
+#include "gfx/frame_scale.h"
 #include "host/main_window.h"
 #include "platform/shader_compiler.h"
 #include "shaders/compile_shader.h"
@@ -149,6 +150,7 @@ std::int32_t setUpDevice() {
 
 void releaseDevice() {
   if (immediateContext != nullptr) gpu::clearState(immediateContext);
+  releaseScaledTargets();
   releaseObject(constantBuffer);
   releaseObject(inputLayout);
   releaseObject(defaultVertexShader);

@@ -3,9 +3,12 @@
 #include "gfx/frame.h"
 
 #include <bit>
+#include <chrono>
 
 #include "gfx/constant_buffer.h"
 #include "gfx/device.h"
+#include "gfx/frame_scale.h"
+#include "gfx/render_scale.h"
 #include "host/window_procedure.h"
 #include "platform/clock.h"
 #include "scene/animated_float.h"
@@ -90,22 +93,69 @@ void bindSceneShaders(Scene* scene) {
 
 }  // namespace
 
-void renderFrame(Scene* scene) {
-  advanceFrameClock();
+namespace {
 
-  gpu::omSetRenderTargets(immediateContext, renderTargetView, depthStencilView);
-  gpu::clearRenderTargetView(immediateContext, renderTargetView, kClearColor);
-  gpu::clearDepthStencilView(immediateContext, depthStencilView, gpu::kClearDepth, 1.0f, 0);
+Scene* previousFrameScene = nullptr;
+float previousFrameScale = 1.0f;
+
+// A screen-filling pass drawn smaller than the window: into the target of the scale's level,
+// with the record's picture size set to that target's, then stretched over the back buffer.
+void renderScaled(Scene* scene, int level) {
+  const ScaledTarget& target = scaledTarget(level);
+  gpu::omSetRenderTargets(immediateContext, target.color, target.depth);
+  gpu::Viewport small;
+  small.width = static_cast<float>(target.width);
+  small.height = static_cast<float>(target.height);
+  gpu::rsSetViewport(immediateContext, small);
+  gpu::clearRenderTargetView(immediateContext, target.color, kClearColor);
+  gpu::clearDepthStencilView(immediateContext, target.depth, gpu::kClearDepth, 1.0f, 0);
   bindSceneShaders(scene);
 
   ConstantBuffer cb{};
-  fillFrameRecord(&cb, scene, clientWidth, clientHeight);
+  fillFrameRecord(&cb, scene, target.width, target.height);
   scene->render(&cb);
+
+  gpu::Viewport full;
+  full.width = static_cast<float>(clientWidth);
+  full.height = static_cast<float>(clientHeight);
+  gpu::rsSetViewport(immediateContext, full);
+  gpu::omSetRenderTargets(immediateContext, renderTargetView, depthStencilView);
+  gpu::stretchRenderTarget(immediateContext, target.color, renderTargetView);
+}
+
+}  // namespace
+
+void renderFrame(Scene* scene) {
+  // The time since the previous frame began is what that frame cost; its scene's render scale
+  // learns from it.
+  noteFrameStart(previousFrameScene, previousFrameScale);
+  advanceFrameClock();
+
+  // At full size the frame is drawn exactly as it always is, straight into the back buffer.
+  int level = renderScaleLevelFor(scene);
+  if (level > 0 && scaledTarget(level).color == nullptr) level = 0;
+  const float scale = level > 0 ? RenderScaleChooser::levelScale(level) : 1.0f;
+  setFrameRenderScale(scale);
+  if (level > 0) {
+    renderScaled(scene, level);
+  } else {
+    gpu::omSetRenderTargets(immediateContext, renderTargetView, depthStencilView);
+    gpu::clearRenderTargetView(immediateContext, renderTargetView, kClearColor);
+    gpu::clearDepthStencilView(immediateContext, depthStencilView, gpu::kClearDepth, 1.0f, 0);
+    bindSceneShaders(scene);
+
+    ConstantBuffer cb{};
+    fillFrameRecord(&cb, scene, clientWidth, clientHeight);
+    scene->render(&cb);
+  }
+  setFrameRenderScale(1.0f);
+  previousFrameScene = scene;
+  previousFrameScale = scale;
 
   gpu::present(swapChain, 0, 0);
 }
 
-float lastFrameRenderScale() { return 1.0f; }
+float lastFrameRenderScale() { return previousFrameScale; }
 
 void showLoadingProgress(int done, int total) {
   SceneTimeline* timeline = SceneTimeline::instance();
@@ -116,18 +166,22 @@ void showLoadingProgress(int done, int total) {
 
 namespace {
 
-constexpr std::uint32_t kWarmUpSize = 16;  // pixels per side of the warm-up target
+constexpr std::uint32_t kWarmUpSize = 16;  // pixels per side of the warm-up draw
+// The timed draw that predicts a screen-filling pass's full-size cost: two of the software
+// rasterizer's 64-pixel tiles, so that it works on two threads as a whole frame does.
+constexpr std::uint32_t kProbeWidth = 128;
+constexpr std::uint32_t kProbeHeight = 64;
 
 struct WarmUpTarget {
   gpu::RenderTargetView* color = nullptr;
   gpu::DepthStencilView* depth = nullptr;
 };
 
-WarmUpTarget makeWarmUpTarget() {
+WarmUpTarget makeWarmUpTarget(std::uint32_t width, std::uint32_t height) {
   WarmUpTarget target;
   gpu::Texture2DDesc desc;
-  desc.width = kWarmUpSize;
-  desc.height = kWarmUpSize;
+  desc.width = width;
+  desc.height = height;
   desc.format = gpu::Format::R8G8B8A8Unorm;
   desc.bindFlags = gpu::kBindRenderTarget;
   gpu::Texture2D* color = nullptr;
@@ -145,28 +199,43 @@ WarmUpTarget makeWarmUpTarget() {
   return target;
 }
 
+void drawWarmUp(Scene* scene, const WarmUpTarget& target, std::uint32_t width,
+                std::uint32_t height) {
+  gpu::Viewport viewport;
+  viewport.width = static_cast<float>(width);
+  viewport.height = static_cast<float>(height);
+  gpu::omSetRenderTargets(immediateContext, target.color, target.depth);
+  gpu::rsSetViewport(immediateContext, viewport);
+  gpu::clearRenderTargetView(immediateContext, target.color, kClearColor);
+  gpu::clearDepthStencilView(immediateContext, target.depth, gpu::kClearDepth, 1.0f, 0);
+  bindSceneShaders(scene);
+  ConstantBuffer cb{};
+  fillFrameRecord(&cb, scene, width, height);
+  scene->render(&cb);
+  gpu::finish(immediateContext);
+}
+
 }  // namespace
 
 void warmUpScene(Scene* scene) {
-  WarmUpTarget target = makeWarmUpTarget();
+  // With render scale on, a screen-filling pass also gets one timed draw: it starts the scene
+  // at a scale near the one it needs instead of spending seconds on full-size first frames.
+  const bool probe = renderScaleEnabled() && scaledWithRenderScale(scene);
+  WarmUpTarget target = probe ? makeWarmUpTarget(kProbeWidth, kProbeHeight)
+                              : makeWarmUpTarget(kWarmUpSize, kWarmUpSize);
   if (target.color == nullptr || target.depth == nullptr) {
     if (target.color != nullptr) target.color->release();
     if (target.depth != nullptr) target.depth->release();
     return;
   }
 
-  gpu::Viewport small;
-  small.width = static_cast<float>(kWarmUpSize);
-  small.height = static_cast<float>(kWarmUpSize);
-  gpu::omSetRenderTargets(immediateContext, target.color, target.depth);
-  gpu::rsSetViewport(immediateContext, small);
-  gpu::clearRenderTargetView(immediateContext, target.color, kClearColor);
-  gpu::clearDepthStencilView(immediateContext, target.depth, gpu::kClearDepth, 1.0f, 0);
-  bindSceneShaders(scene);
-  ConstantBuffer cb{};
-  fillFrameRecord(&cb, scene, kWarmUpSize, kWarmUpSize);
-  scene->render(&cb);
-  gpu::finish(immediateContext);
+  drawWarmUp(scene, target, kWarmUpSize, kWarmUpSize);
+  if (probe) {
+    const auto start = std::chrono::steady_clock::now();
+    drawWarmUp(scene, target, kProbeWidth, kProbeHeight);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    noteProbeDraw(scene, took.count(), kProbeWidth, kProbeHeight);
+  }
 
   gpu::Viewport full;
   full.width = static_cast<float>(clientWidth);

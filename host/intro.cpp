@@ -7,6 +7,7 @@
 
 #include "gfx/device.h"
 #include "gfx/frame.h"
+#include "gfx/frame_scale.h"
 #include "host/display_settings.h"
 #include "host/main_window.h"
 #include "host/setup_dialog.h"
@@ -77,7 +78,10 @@ int startShow(const char* programName, const MainWindowSettings& window) {
   return 0;
 }
 
-int runShow(const char* programName, const MainWindowSettings& window) {
+int runShow(const char* programName, const MainWindowSettings& window,
+            const ShowOptions& options) {
+  // Before the build: the loading phase times one small draw of every screen-filling scene.
+  enableRenderScale(!options.fullSize);
   const int startResult = startShow(programName, window);
   if (startResult != 0) return startResult;
   startSound();
@@ -91,7 +95,9 @@ int runShow(const char* programName, const MainWindowSettings& window) {
   return exitCode;
 }
 
-int runIntroFixed(const char* programName) { return runShow(programName, MainWindowSettings{}); }
+int runIntroFixed(const char* programName, const ShowOptions& options) {
+  return runShow(programName, MainWindowSettings{}, options);
+}
 
 void runDialogLoop(platform::Window* dialog) {
   platform::Message message;
@@ -109,7 +115,7 @@ void runDialogLoop(platform::Window* dialog) {
   }
 }
 
-int runIntro(const char* programName) {
+int runIntro(const char* programName, const ShowOptions& options) {
   DisplaySettings* settings = DisplaySettings::instance();
   platform::Window* dialog = platform::createDialog(kSetupDialogTemplate, setupDialogProcedure);
   if (dialog == nullptr) {
@@ -124,5 +130,5 @@ int runIntro(const char* programName) {
   window.width = settings->width;
   window.height = settings->height;
   window.fullScreen = settings->fullScreen;
-  return runShow(programName, window);
+  return runShow(programName, window, options);
 }

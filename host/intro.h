@@ -4,24 +4,27 @@
 #include <cstdint>
 
 #include "host/main_window.h"
+#include "host/show_options.h"
 
 // The whole run of intro_fixed: main window, "Loading...", device, the timeline's build with its
 // loading bar, sound, the main loop, shutdown. Returns the process exit code: the quit message's
 // code (0) on an orderly end, 1 when a window or device cannot be had. Start-up failures that
 // are thrown (shader compile errors and the like) leave through the exception.
-int runIntroFixed(const char* programName);
+int runIntroFixed(const char* programName, const ShowOptions& options = {});
 
 // The whole run of intro: the display settings, the setup dialog and its loop, then, when the
 // viewer pressed Run, the show in a window made from the chosen settings. Returns 0 when the
 // dialog was closed, otherwise as runIntroFixed; 1 also when the dialog cannot be shown.
-int runIntro(const char* programName);
+int runIntro(const char* programName, const ShowOptions& options = {});
 
 // The setup dialog's message loop: every message is first offered to the dialog; ends with the
 // quit message the dialog posts as it goes. A failing queue counts as "not run".
 void runDialogLoop(platform::Window* dialog);
 
-// Everything from the main window on: start-up, sound, the main loop, shutdown.
-int runShow(const char* programName, const MainWindowSettings& window);
+// Everything from the main window on: start-up, sound, the main loop, shutdown. Unless the
+// options ask for full size, slow renderers draw the screen-filling scenes at a reduced scale.
+int runShow(const char* programName, const MainWindowSettings& window,
+            const ShowOptions& options = {});
 
 // Start-up up to the moment the show starts: the main window, "Loading...", the device, the
 // timeline's build with its loading bar, the full bar, the pause lifted. 0 when the show can

@@ -1,14 +1,5 @@
 // intro_fixed: the show in a 1024 x 768 borderless window, without the setup dialog.
 #include "host/intro.h"
+#include "host/show_options.h"
 
-int main() {
-  constexpr const char* kProgramName = "intro_fixed";
-  try {
-    return runIntroFixed(kProgramName);
-  } catch (const char* text) {
-    reportStartupFailure(kProgramName, text);
-  } catch (int code) {
-    reportStartupFailure(kProgramName, code);
-  }
-  return 1;
-}
+int main(int argc, char** argv) { return showMain("intro_fixed", argc, argv, runIntroFixed); }

@@ -212,6 +212,10 @@ void psSetShaderResource(Context* context, std::uint32_t slot, ShaderResourceVie
 void clearRenderTargetView(Context* context, RenderTargetView* view, const float rgba[4]);
 void clearDepthStencilView(Context* context, DepthStencilView* view, std::uint32_t clearFlags,
                            float depth, std::uint8_t stencil);
+// Copies the whole of source onto the whole of target, scaled to the target's size with linear
+// filtering: a picture drawn smaller than the window is shown at the window's size. Both are
+// colour targets; rows keep their order (row 0 stays the top).
+void stretchRenderTarget(Context* context, RenderTargetView* source, RenderTargetView* target);
 // Replaces the whole content of a buffer.
 void updateSubresource(Context* context, Buffer* buffer, const void* data);
 void drawIndexed(Context* context, std::uint32_t indexCount, std::uint32_t startIndex,

@@ -987,6 +987,19 @@ void clearDepthStencilView(Context* context, DepthStencilView* view, std::uint32
   }
 }
 
+void stretchRenderTarget(Context* context, RenderTargetView* source, RenderTargetView* target) {
+  if (context == nullptr || source == nullptr || target == nullptr) return;
+  const auto* from = concrete<GlRenderTargetView>(source);
+  const auto* to = concrete<GlRenderTargetView>(target);
+  const auto sourceWidth = static_cast<GLint>(from->texture()->desc().width);
+  const auto sourceHeight = static_cast<GLint>(from->texture()->desc().height);
+  const auto targetWidth = static_cast<GLint>(to->texture()->desc().width);
+  const auto targetHeight = static_cast<GLint>(to->texture()->desc().height);
+  // Both framebuffers keep the picture's top in row 0, so no flip; the scissor test is never on.
+  glBlitNamedFramebuffer(from->framebuffer(), to->framebuffer(), 0, 0, sourceWidth, sourceHeight,
+                         0, 0, targetWidth, targetHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+}
+
 void updateSubresource(Context* context, Buffer* buffer, const void* data) {
   if (context == nullptr || buffer == nullptr || data == nullptr) return;
   auto* glBuffer = concrete<GlBuffer>(buffer);

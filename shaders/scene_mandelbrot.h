@@ -8,4 +8,6 @@ class SceneMandelbrot : public Scene2D {
  public:
   SceneMandelbrot();
   ~SceneMandelbrot() override = default;
+  // At a reduced render scale, draws the part of the plane the full-size picture shows.
+  void render(ConstantBuffer* cb) override;
 };

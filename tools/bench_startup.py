@@ -71,8 +71,10 @@ def proc_status(pid):
 
 
 def memory_breakdown(pid, sound_start, sound_bytes):
-    """Resident MiB of: code, the sample buffer, texture-sized anonymous blocks, the rest."""
-    parts = {"code": 0.0, "sound buffer": 0.0, "16 MiB blocks": 0.0, "rest": 0.0}
+    """Resident MiB of: code, the sample buffer, the main heap (where the C library puts the
+    driver's textures once its threshold for separate mappings has grown), texture-sized
+    anonymous blocks, the rest."""
+    parts = {"code": 0.0, "sound buffer": 0.0, "heap": 0.0, "16 MiB blocks": 0.0, "rest": 0.0}
     blocks = 0
     try:
         with open(f"/proc/{pid}/smaps") as f:
@@ -87,12 +89,15 @@ def memory_breakdown(pid, sound_start, sound_bytes):
             if head is not None:
                 start, end, perms, path, rss = head
                 size = end - start
-                if sound_start is not None and start <= sound_start < end:
+                if sound_start is not None and start < sound_start + sound_bytes and \
+                        sound_start < end:
                     inside = min(rss, sound_bytes / 1048576.0)
                     parts["sound buffer"] += inside
                     parts["rest"] += rss - inside
                 elif "x" in perms and path.startswith("/"):
                     parts["code"] += rss
+                elif path == "[heap]":
+                    parts["heap"] += rss
                 elif not path and 16 << 20 <= size <= (16 << 20) + (1 << 20):
                     parts["16 MiB blocks"] += rss
                     blocks += 1 if rss > 1 else 0
@@ -198,7 +203,7 @@ def main():
     parser.add_argument("--program", default=os.path.join(
         os.path.dirname(os.path.abspath(__file__)), "..", "build", "intro_fixed"))
     parser.add_argument("--runs", type=int, default=3)
-    parser.add_argument("--hold", type=float, default=4.0,
+    parser.add_argument("--hold", type=float, default=8.0,
                         help="seconds after the first world's first frame before the steady "
                              "memory is read and a start-up run ends")
     parser.add_argument("--no-scenes", action="store_true",

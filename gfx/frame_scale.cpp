@@ -1,0 +1,130 @@
+// Per-scene scale choosers, the frame-time measurement and the reduced-size targets. Nothing
+// here allocates on the frame path once a level's target exists: the choosers sit in a fixed
+// table, the targets in one slot per level.
+#include "gfx/frame_scale.h"
+
+#include <chrono>
+
+#include "gfx/device.h"
+#include "gfx/render_scale.h"
+#include "scene/scene.h"
+
+namespace {
+
+constexpr int kMaxScaledScenes = 32;  // more than the running order has
+
+bool enabled = false;
+int fixedLevel = -1;
+float currentFrameScale = 1.0f;
+
+struct SceneScale {
+  Scene* scene = nullptr;
+  RenderScaleChooser chooser;
+};
+SceneScale sceneScales[kMaxScaledScenes];
+
+ScaledTarget targets[RenderScaleChooser::kLevelCount];
+
+using Clock = std::chrono::steady_clock;
+Clock::time_point previousFrameStart;
+bool havePreviousFrame = false;
+
+// The scene's chooser, added on first use; null when the table is full.
+RenderScaleChooser* chooserFor(Scene* scene) {
+  for (SceneScale& entry : sceneScales) {
+    if (entry.scene == scene) return &entry.chooser;
+    if (entry.scene == nullptr) {
+      entry.scene = scene;
+      entry.chooser = RenderScaleChooser();
+      return &entry.chooser;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void enableRenderScale(bool on) { enabled = on; }
+bool renderScaleEnabled() { return enabled; }
+void setFixedRenderScaleLevel(int level) { fixedLevel = level; }
+
+bool scaledWithRenderScale(Scene* scene) {
+  // The loading bar is a plain Scene with its own quad; only the worlds and the fractal zoom are
+  // Scene2D.
+  return dynamic_cast<Scene2D*>(scene) != nullptr;
+}
+
+int renderScaleLevelFor(Scene* scene) {
+  if (!scaledWithRenderScale(scene)) return 0;
+  if (fixedLevel >= 0) return fixedLevel < RenderScaleChooser::kLevelCount ? fixedLevel : 0;
+  if (!enabled) return 0;
+  RenderScaleChooser* chooser = chooserFor(scene);
+  return chooser != nullptr ? chooser->level() : 0;
+}
+
+float renderScaleFor(Scene* scene) {
+  return RenderScaleChooser::levelScale(renderScaleLevelFor(scene));
+}
+
+void noteFrameStart(Scene* previousScene, float previousScale) {
+  const Clock::time_point now = Clock::now();
+  if (enabled && fixedLevel < 0 && havePreviousFrame && previousScene != nullptr &&
+      scaledWithRenderScale(previousScene)) {
+    RenderScaleChooser* chooser = chooserFor(previousScene);
+    // Only a frame drawn at the chooser's present scale says something about it.
+    if (chooser != nullptr && chooser->scale() == previousScale) {
+      chooser->observe(std::chrono::duration<float, std::milli>(now - previousFrameStart).count());
+    }
+  }
+  previousFrameStart = now;
+  havePreviousFrame = true;
+}
+
+void noteProbeDraw(Scene* scene, double seconds, std::uint32_t probeWidth,
+                   std::uint32_t probeHeight) {
+  RenderScaleChooser* chooser = chooserFor(scene);
+  if (chooser == nullptr || probeWidth == 0 || probeHeight == 0) return;
+  const double pixels = static_cast<double>(clientWidth) * static_cast<double>(clientHeight);
+  const double probePixels = static_cast<double>(probeWidth) * static_cast<double>(probeHeight);
+  chooser->start(static_cast<float>(seconds * 1000.0 * pixels / probePixels));
+}
+
+const ScaledTarget& scaledTarget(int level) {
+  ScaledTarget& target = targets[level];
+  if (target.color != nullptr && target.depth != nullptr) return target;
+  const float scale = RenderScaleChooser::levelScale(level);
+  target.width = RenderScaleChooser::scaledSize(clientWidth, scale);
+  target.height = RenderScaleChooser::scaledSize(clientHeight, scale);
+
+  gpu::Texture2DDesc desc;
+  desc.width = target.width;
+  desc.height = target.height;
+  desc.format = gpu::Format::R8G8B8A8Unorm;
+  desc.bindFlags = gpu::kBindRenderTarget;
+  gpu::Texture2D* color = nullptr;
+  if (target.color == nullptr &&
+      !platform::failed(gpu::createTexture2D(device, desc, nullptr, &color))) {
+    gpu::createRenderTargetView(device, color, &target.color);
+    color->release();
+  }
+  desc.format = gpu::Format::D24UnormS8Uint;
+  desc.bindFlags = gpu::kBindDepthStencil;
+  gpu::Texture2D* depth = nullptr;
+  if (target.depth == nullptr &&
+      !platform::failed(gpu::createTexture2D(device, desc, nullptr, &depth))) {
+    gpu::createDepthStencilView(device, depth, &target.depth);
+    depth->release();
+  }
+  return target;
+}
+
+void releaseScaledTargets() {
+  for (ScaledTarget& target : targets) {
+    if (target.color != nullptr) target.color->release();
+    if (target.depth != nullptr) target.depth->release();
+    target = ScaledTarget{};
+  }
+}
+
+float frameRenderScale() { return currentFrameScale; }
+void setFrameRenderScale(float scale) { currentFrameScale = scale; }

@@ -1,0 +1,53 @@
+// The frame's side of the render scale (gfx/render_scale.h): which scenes may be drawn smaller,
+// one scale chooser per such scene fed with the measured frame times, and the reduced-size
+// targets their pictures are drawn into before present scales them up.
+//
+// Off unless the show turns it on: the capture tool and the tests draw at full size always.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/gpu.h"
+
+class Scene;
+
+// Whether renderFrame may draw the screen-filling passes smaller than the window.
+void enableRenderScale(bool enabled);
+bool renderScaleEnabled();
+// Every screen-filling frame at this chooser level (0 is full size; -1 returns to the
+// choosers): for tests, which need a known scale.
+void setFixedRenderScaleLevel(int level);
+
+// Whether a scene is one screen-filling pass (a ray-marched world, the fractal zoom): the
+// scenes whose cost follows the pixel count. Mesh scenes and the loading bar are not.
+bool scaledWithRenderScale(Scene* scene);
+
+// The scale to draw the scene at now: 1 unless render scale is on and the scene scales.
+float renderScaleFor(Scene* scene);
+// The level behind renderScaleFor's answer.
+int renderScaleLevelFor(Scene* scene);
+// Called at the start of every frame: the time since the previous frame's start is that
+// frame's time, which goes to the chooser of the scene drawn then.
+void noteFrameStart(Scene* previousScene, float previousScale);
+// Starts a scene's chooser from the time of one small timed draw of probeWidth x probeHeight
+// pixels made while loading, scaled up to the window's pixel count.
+void noteProbeDraw(Scene* scene, double seconds, std::uint32_t probeWidth,
+                   std::uint32_t probeHeight);
+
+// The colour and depth target of a level's size (the window's size times the level's scale),
+// made on first use and kept.
+struct ScaledTarget {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  platform::gpu::RenderTargetView* color = nullptr;
+  platform::gpu::DepthStencilView* depth = nullptr;
+};
+// Null members when the target could not be made.
+const ScaledTarget& scaledTarget(int level);
+// Releases every target made (before the device goes).
+void releaseScaledTargets();
+
+// The scale of the frame being drawn (1 outside renderFrame): a pass whose picture depends on
+// its pixel size reads it to keep its framing.
+float frameRenderScale();
+void setFrameRenderScale(float scale);

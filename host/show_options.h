@@ -1,0 +1,24 @@
+// The command line of intro and intro_fixed, and the environment setting that goes with it.
+#pragma once
+
+struct ShowOptions {
+  // Draw every frame at the window's full size, even where the renderer is too slow for it
+  // (--full-size, or VANTOR_FULL_SIZE=1 in the environment).
+  bool fullSize = false;
+};
+
+enum class OptionsResult { Run, Help, Bad };
+
+// Reads argv[1..argc-1] and the environment (fullSizeSetting: the value of VANTOR_FULL_SIZE,
+// or null when unset). --help and -h give Help; anything unknown gives Bad with a message in
+// *error. A setting other than empty or "0" asks for full size.
+OptionsResult parseShowOptions(int argc, const char* const* argv, const char* fullSizeSetting,
+                               ShowOptions* options, const char** error);
+
+// The help text, for standard output.
+void printShowUsage(const char* programName);
+
+// main() of both programs: parses, then runs the show (runIntro or runIntroFixed) and reports a
+// thrown start-up failure. Exit code 2 for a bad command line.
+int showMain(const char* programName, int argc, char** argv,
+             int (*run)(const char* programName, const ShowOptions& options));

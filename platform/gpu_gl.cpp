@@ -508,6 +508,27 @@ std::uint32_t fullMipChain(std::uint32_t width, std::uint32_t height) {
 
 bool reportedContextFailure = false;
 
+// The texels of an RGBA8 image as one byte each, when every texel is grey (all four bytes
+// equal); null otherwise. The bytes live in one buffer reused by every upload (main thread).
+const std::vector<std::uint8_t>* packGreyTexels(const SubresourceData& data, std::uint32_t width,
+                                                std::uint32_t height) {
+  if (data.data == nullptr || data.rowPitch < width * 4 || data.rowPitch % 4 != 0) return nullptr;
+  static std::vector<std::uint8_t> bytes;
+  bytes.resize(std::size_t{width} * height);
+  const auto* rows = static_cast<const std::uint8_t*>(data.data);
+  for (std::uint32_t y = 0; y < height; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(rows + std::size_t{y} * data.rowPitch);
+    std::uint8_t* out = bytes.data() + std::size_t{y} * width;
+    for (std::uint32_t x = 0; x < width; ++x) {
+      const std::uint32_t texel = row[x];
+      const std::uint32_t red = texel & 0xFFu;
+      if (texel != red * 0x01010101u) return nullptr;
+      out[x] = static_cast<std::uint8_t>(red);
+    }
+  }
+  return &bytes;
+}
+
 }  // namespace
 
 // ---- Device and swap chain -------------------------------------------------------------------
@@ -644,9 +665,18 @@ Result createTexture2D(Device* device, const Texture2DDesc& desc, const Subresou
   const std::uint32_t levels = desc.mipLevels == 0 ? fullChain : desc.mipLevels;
   if (levels > fullChain) return kInvalidArgument;
 
+  // A grey picture (red, green, blue and alpha equal in every texel) is kept as one channel that
+  // the sampler repeats into all four: the same values at a quarter of the driver's memory.
+  const std::vector<std::uint8_t>* grey = nullptr;
+  if (desc.format == Format::R8G8B8A8Unorm && levels == 1 && initial != nullptr &&
+      (desc.bindFlags & kBindRenderTarget) == 0) {
+    grey = packGreyTexels(initial[0], desc.width, desc.height);
+  }
+
   GLuint name = 0;
   glCreateTextures(GL_TEXTURE_2D, 1, &name);
-  glTextureStorage2D(name, static_cast<GLsizei>(levels), format->internalFormat,
+  glTextureStorage2D(name, static_cast<GLsizei>(levels),
+                     grey != nullptr ? GL_R8 : format->internalFormat,
                      static_cast<GLsizei>(desc.width), static_cast<GLsizei>(desc.height));
   if (glGetError() == GL_OUT_OF_MEMORY) {
     glDeleteTextures(1, &name);
@@ -659,7 +689,18 @@ Result createTexture2D(Device* device, const Texture2DDesc& desc, const Subresou
   glTextureParameteri(name, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTextureParameteri(name, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
-  if (initial != nullptr) {
+  if (grey != nullptr) {
+    const GLint allRed[4] = {GL_RED, GL_RED, GL_RED, GL_RED};
+    glTextureParameteriv(name, GL_TEXTURE_SWIZZLE_RGBA, allRed);
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    glTextureSubImage2D(name, 0, 0, 0, static_cast<GLsizei>(desc.width),
+                        static_cast<GLsizei>(desc.height), GL_RED, GL_UNSIGNED_BYTE, grey->data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  } else if (initial != nullptr) {
     glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);

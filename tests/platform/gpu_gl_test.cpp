@@ -85,6 +85,12 @@ float4 PSTexture( PS_INPUT input ) : SV_Target
   return texture0.Sample( sampleType, uv );
 }
 
+// Samples an 8 x 8 texture between texels, stretched and wrapped, with linear filtering.
+float4 PSStretch( PS_INPUT input ) : SV_Target
+{
+  return texture0.Sample( sampleType, input.Pos.xy / float2( 37.0, 29.0 ) );
+}
+
 // The left half leaves the loop by its break at i == 2, the right half by the loop condition;
 // each must keep the colour and distance the loop hands on.
 float4 PSLoop( PS_INPUT input ) : SV_Target
@@ -454,6 +460,58 @@ TEST_F(GpuTest, TextureRowZeroIsAtVZeroAndCoordinatesWrap) {
   EXPECT_EQ(pixel(60, 5), kRed);     // (1.25, -0.75)
   EXPECT_EQ(pixel(5, 40), kBlue);    // (0.25, 0.75): row 1
   EXPECT_EQ(pixel(60, 40), kWhite);  // (2.75, 0.75)
+}
+
+// A grey texture (all four channels equal in every texel) may be stored as one channel; sampled,
+// it must give what the four channels give: the colour of the same texels with another alpha,
+// filtered, and that colour again as alpha.
+TEST_F(GpuTest, GreyTexturesSampleAsTheirFourEqualChannels) {
+  useShaders("VSPass", "PSStretch");
+  gpu::SamplerState* sampler = nullptr;
+  ASSERT_EQ(gpu::createSamplerState(device_, gpu::SamplerDesc{}, &sampler), platform::kOk);
+  gpu::psSetSampler(context_, 0, own(sampler));
+
+  auto drawWith = [&](std::uint8_t alpha, bool grey) {
+    std::vector<std::uint8_t> texels;
+    for (int i = 0; i < 64; ++i) {
+      const auto v = static_cast<std::uint8_t>((i * 97 + 13) % 256);
+      texels.insert(texels.end(), {v, v, v, grey ? v : alpha});
+    }
+    gpu::Texture2DDesc desc;
+    desc.width = 8;
+    desc.height = 8;
+    desc.bindFlags = gpu::kBindShaderResource;
+    gpu::SubresourceData data;
+    data.data = texels.data();
+    data.rowPitch = 32;
+    data.slicePitch = 256;
+    gpu::Texture2D* texture = nullptr;
+    ASSERT_EQ(gpu::createTexture2D(device_, desc, &data, &texture), platform::kOk);
+    gpu::ShaderResourceView* view = nullptr;
+    ASSERT_EQ(gpu::createShaderResourceView(device_, texture, &view), platform::kOk);
+    texture->release();
+    gpu::psSetShaderResource(context_, 0, own(view));
+    const float black[4] = {0, 0, 0, 0};
+    gpu::clearRenderTargetView(context_, target_, black);
+    gpu::clearDepthStencilView(context_, depth_, gpu::kClearDepth, 1.0f, 0);
+    std::vector<Vertex> vertices;
+    addQuad(&vertices, -1.0f, 1.0f, 1.0f, -1.0f, 0.5f, kWhite);
+    draw(vertices);
+    readBack();
+  };
+
+  drawWith(255, false);
+  const std::vector<std::uint8_t> colour = pixels_;
+  drawWith(0, true);
+  int between = 0;  // pixels whose value lies strictly between two texel values
+  for (std::size_t at = 0; at < pixels_.size(); at += 4) {
+    ASSERT_EQ(pixels_[at], colour[at]) << "pixel " << at / 4;
+    ASSERT_EQ(pixels_[at + 1], colour[at + 1]) << "pixel " << at / 4;
+    ASSERT_EQ(pixels_[at + 2], colour[at + 2]) << "pixel " << at / 4;
+    ASSERT_EQ(pixels_[at + 3], pixels_[at]) << "pixel " << at / 4;
+    if (pixels_[at] % 97 != 13 % 97) ++between;
+  }
+  EXPECT_GT(between, 0);
 }
 
 TEST_F(GpuTest, ConstantRecordWithTransposedRowVectorMatricesDrivesBothStages) {

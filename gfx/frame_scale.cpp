@@ -25,8 +25,12 @@ SceneScale sceneScales[kMaxScaledScenes];
 
 ScaledTarget targets[RenderScaleChooser::kLevelCount];
 
-using Clock = std::chrono::steady_clock;
-Clock::time_point previousFrameStart;
+double steadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+double previousFrameStart = 0.0;
 bool havePreviousFrame = false;
 
 // The scene's chooser, added on first use; null when the table is full.
@@ -43,6 +47,8 @@ RenderScaleChooser* chooserFor(Scene* scene) {
 }
 
 }  // namespace
+
+double (*renderScaleClock)() = steadySeconds;
 
 void enableRenderScale(bool on) { enabled = on; }
 bool renderScaleEnabled() { return enabled; }
@@ -67,13 +73,13 @@ float renderScaleFor(Scene* scene) {
 }
 
 void noteFrameStart(Scene* previousScene, float previousScale) {
-  const Clock::time_point now = Clock::now();
+  const double now = renderScaleClock();
   if (enabled && fixedLevel < 0 && havePreviousFrame && previousScene != nullptr &&
       scaledWithRenderScale(previousScene)) {
     RenderScaleChooser* chooser = chooserFor(previousScene);
     // Only a frame drawn at the chooser's present scale says something about it.
     if (chooser != nullptr && chooser->scale() == previousScale) {
-      chooser->observe(std::chrono::duration<float, std::milli>(now - previousFrameStart).count());
+      chooser->observe(static_cast<float>((now - previousFrameStart) * 1000.0));
     }
   }
   previousFrameStart = now;

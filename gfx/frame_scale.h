@@ -29,6 +29,8 @@ int renderScaleLevelFor(Scene* scene);
 // Called at the start of every frame: the time since the previous frame's start is that
 // frame's time, which goes to the chooser of the scene drawn then.
 void noteFrameStart(Scene* previousScene, float previousScale);
+// The clock noteFrameStart reads, in seconds (a steady clock; tests replace it).
+extern double (*renderScaleClock)();
 // Starts a scene's chooser from the time of one small timed draw of probeWidth x probeHeight
 // pixels made while loading, scaled up to the window's pixel count.
 void noteProbeDraw(Scene* scene, double seconds, std::uint32_t probeWidth,

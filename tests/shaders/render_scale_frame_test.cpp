@@ -1,7 +1,7 @@
 // Frames drawn at a reduced render scale: a world and the fractal zoom drawn at half the
 // window's side and scaled up look like the full-size frame (compared at half size, where both
 // are box-filtered), while a frame of another moment does not; at full size the frame is the
-// same bit for bit with render scale on or off.
+// same bit for bit with render scale on or off, and slow frames take the scale down.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -20,6 +20,16 @@ using shader_tests::kHeight;
 using shader_tests::kWidth;
 
 constexpr int kHalfLevel = 4;  // scale 1/2
+
+// Clocks for the render scale that move 10 ms or 1 s per reading: every frame fast or slow.
+double fastFrames() {
+  static double now = 0.0;
+  return now += 0.010;
+}
+double slowFrames() {
+  static double now = 0.0;
+  return now += 1.0;
+}
 
 // Mean of the 2 x 2 boxes: the picture at half the side.
 std::vector<int> halve(const std::vector<std::uint8_t>& rgba) {
@@ -49,7 +59,9 @@ class RenderScaleFrame : public ::testing::Test {
   void TearDown() override {
     setFixedRenderScaleLevel(-1);
     enableRenderScale(false);
+    renderScaleClock = savedClock;
   }
+  double (*savedClock)() = renderScaleClock;
 
   // The frame at scene time t, full size and at half scale, and a full-size frame at another
   // time as the yardstick of a real difference.
@@ -100,12 +112,22 @@ TEST_F(RenderScaleFrame, FullSizeFramesAreTheSameWithRenderScaleOnOrOff) {
   world->time = 4.0f;
   const std::vector<std::uint8_t> off = drawFrame(world);
   enableRenderScale(true);
-  // Frames within the budget: the chooser stays at full size.
-  for (int i = 0; i < 6; ++i) noteFrameStart(world, 1.0f);
+  renderScaleClock = fastFrames;
+  // Frames within the budget: the chooser stays at full size, and the frame is drawn as ever.
+  std::vector<std::uint8_t> on;
+  for (int i = 0; i < 6; ++i) on = drawFrame(world);
   EXPECT_EQ(renderScaleLevelFor(world), 0);
-  const std::vector<std::uint8_t> on = drawFrame(world);
   EXPECT_EQ(lastFrameRenderScale(), 1.0f);
   EXPECT_TRUE(on == off);
+
+  // Slow frames of that scene take it off full size; a mesh scene stays full.
+  renderScaleClock = slowFrames;
+  drawFrame(world);
+  drawFrame(world);
+  EXPECT_GT(renderScaleLevelFor(world), 0);
+  EXPECT_LT(lastFrameRenderScale(), 1.0f);
+  Scene meshes;
+  EXPECT_EQ(renderScaleLevelFor(&meshes), 0);
 }
 
 }  // namespace

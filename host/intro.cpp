@@ -22,6 +22,14 @@ namespace {
 
 constexpr char kLoadingText[] = "Loading...";
 
+// The loading bar's steps, each followed by a timing mark when they are asked for.
+void reportProgressWithMark(int done, int total) {
+  showLoadingProgress(done, total);
+  char name[32];
+  std::snprintf(name, sizeof(name), "progress-%d/%d", done, total);
+  timingMark(name);
+}
+
 void renderCurrentScene() {
   Scene* scene = SceneTimeline::instance()->current();
   renderFrame(scene);
@@ -71,6 +79,7 @@ int startShow(const char* programName, const MainWindowSettings& window) {
     return 1;
   }
 
+  if (timingMarksWanted()) SceneTimeline::reportProgress = reportProgressWithMark;
   SceneTimeline::instance();
   showLoadingProgress(100, 100);
   timingMark("bar-full");

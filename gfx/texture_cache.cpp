@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <thread>
 
 #include "gfx/device.h"
@@ -20,12 +21,16 @@ namespace {
 constexpr std::uint32_t kRowPitch = kTextureSize * 4;            // bytes
 constexpr std::uint32_t kImageBytes = kRowPitch * kTextureSize;  // 16,777,216
 constexpr int kMaxWorkers = 4;
+// Images (16 MiB each) the workers may have made ahead of the uploads: enough to keep them busy
+// between two loading steps, few enough that the show's images are never all in memory at once.
+constexpr int kHeldImages = 4;
 
 // Made on first use and stopped (its workers joined) when the process ends.
 TextureWorkshop& showWorkshop() {
   static TextureWorkshop workshop(
       kShowTextureOrder, static_cast<int>(std::size(kShowTextureOrder)),
-      std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxWorkers));
+      std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxWorkers),
+      kHeldImages);
   return workshop;
 }
 
@@ -43,13 +48,24 @@ gpu::ShaderResourceView* TextureCache::get(int index) {
 
 void TextureCache::makeAhead() { showWorkshop(); }
 
+void TextureCache::uploadMade() {
+  TextureWorkshop& workshop = showWorkshop();
+  for (int index : kShowTextureOrder) {
+    if (views[index] == nullptr && workshop.ready(index)) generateTexture(index);
+  }
+}
+
 void TextureCache::generateTexture(int index) {
   TextureWorkshop& workshop = showWorkshop();
+  TextureWorkshop::Image image;
+  std::unique_ptr<std::uint32_t[]> ownImage;
   if (workshop.holds(index)) {
-    scratch = workshop.take(index).release();
+    image = workshop.take(index);
+    scratch = image.get();
   } else {
     // Asked again, or an index the show never asks for: make it here.
-    scratch = new std::uint32_t[kImageTexels];
+    ownImage.reset(new std::uint32_t[kImageTexels]);
+    scratch = ownImage.get();
     makeTextureImage(index, scratch, textureRandomAt(index));
   }
 
@@ -64,8 +80,10 @@ void TextureCache::generateTexture(int index) {
   const gpu::SubresourceData initial{scratch, kRowPitch, kImageBytes};
   gpu::Texture2D* texture = nullptr;
   const platform::Result result = gpu::createTexture2D(device, desc, &initial, &texture);
-  delete[] scratch;
+  // The device has its own copy: the image's memory goes back for the next image.
   scratch = nullptr;
+  workshop.giveBack(std::move(image));
+  ownImage.reset();
   if (platform::failed(result)) throw "can not create texture";
 
   // The view keeps the texture alive; the cache keeps the view.

@@ -27,6 +27,9 @@ class TextureCache {
   // unless that has begun already; the first get() does it too. Calling it early, before the
   // scenes are prepared, hides the work behind other loading. Uploads still happen in get().
   void makeAhead();
+  // Uploads every image the workers have finished whose index has no view yet, so that their
+  // memory is free again early; later requests find the views ready. Same textures as on request.
+  void uploadMade();
 
   platform::gpu::ShaderResourceView* views[256] = {};
   std::uint32_t* scratch = nullptr;  // the image being made; null between textures

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <chrono>
 #include <iterator>
+#include <new>
 
 #include "gfx/text_cards.h"
+#include "platform/memory.h"
 #include "platform/text.h"
 
 namespace {
@@ -76,7 +78,17 @@ std::vector<std::uint32_t> textureImage(int index) {
 
 // --- Workshop ----------------------------------------------------------------------------------
 
-TextureWorkshop::TextureWorkshop(const int* indices, int count, int threads) {
+namespace {
+constexpr std::size_t kImageBytes = kImageTexels * sizeof(std::uint32_t);
+thread_local bool onWorkerThread = false;
+}  // namespace
+
+void TextureWorkshop::ImageDeleter::operator()(std::uint32_t* image) const {
+  platform::freeLargeBlock(image, kImageBytes);
+}
+
+TextureWorkshop::TextureWorkshop(const int* indices, int count, int threads, int heldImages)
+    : heldLimit_(heldImages) {
   // Load the font before any worker can use it, so that it is there for as long as they are.
   platform::fontMetrics(kCardCellHeight);
   products_.reserve(static_cast<std::size_t>(std::max(count, 0)));
@@ -85,8 +97,37 @@ TextureWorkshop::TextureWorkshop(const int* indices, int count, int threads) {
 }
 
 TextureWorkshop::~TextureWorkshop() {
-  stopping_ = true;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  roomForImage_.notify_all();
   for (std::thread& worker : workers_) worker.join();
+  for (std::uint32_t* block : spareBlocks_) ImageDeleter()(block);
+}
+
+std::uint32_t* TextureWorkshop::newImageBlock() {
+  if (!spareBlocks_.empty()) {
+    std::uint32_t* block = spareBlocks_.back();
+    spareBlocks_.pop_back();
+    return block;
+  }
+  auto* block = static_cast<std::uint32_t*>(platform::allocateLargeBlock(kImageBytes));
+  if (block == nullptr) throw std::bad_alloc();
+  return block;
+}
+
+bool TextureWorkshop::allTaken() const {
+  for (const Product& product : products_)
+    if (!product.taken) return false;
+  return true;
+}
+
+void TextureWorkshop::giveBack(Image image) {
+  if (!image) return;
+  std::lock_guard<std::mutex> lock(mutex_);
+  // Kept for a later image while one may still be made; freed once none will be.
+  if (!allTaken()) spareBlocks_.push_back(image.release());
 }
 
 void TextureWorkshop::addProduct(int index) {
@@ -122,10 +163,16 @@ void TextureWorkshop::runJob(std::size_t at) {
   Product& product = products_[job.product];
   std::uint32_t* image = nullptr;
   {
-    // Images are allocated when their work starts, so that memory the taker has freed by then
-    // is used again rather than fresh pages.
+    // Images are allocated when their work starts, so that blocks given back by then are used
+    // again rather than fresh pages.
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!product.image) product.image.reset(new std::uint32_t[kImageTexels]);
+    if (!product.image) {
+      product.image.reset(newImageBlock());
+      if (onWorkerThread) {
+        product.heldByWorkers = true;
+        ++held_;
+      }
+    }
     image = product.image.get();
   }
 
@@ -149,7 +196,16 @@ void TextureWorkshop::runJob(std::size_t at) {
 }
 
 void TextureWorkshop::workerLoop() {
+  onWorkerThread = true;
   while (!stopping_) {
+    // A worker waits, before it takes a job, while the workshop holds enough images nobody has
+    // taken; a job once taken always runs to its end, so a taker never waits for a worker that
+    // waits. (Two workers may each start one image past the limit.)
+    if (heldLimit_ > 0) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      roomForImage_.wait(lock, [&] { return held_ < heldLimit_ || stopping_; });
+      if (stopping_) return;
+    }
     const std::size_t at = nextJob_.fetch_add(1);
     if (at >= jobs_.size()) return;
     runJob(at);
@@ -166,6 +222,12 @@ const TextureWorkshop::Product* TextureWorkshop::find(int index) const {
   for (const Product& product : products_)
     if (product.index == index) return &product;
   return nullptr;
+}
+
+bool TextureWorkshop::ready(int index) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const Product* product = find(index);
+  return product != nullptr && !product->taken && product->jobsLeft < 0;
 }
 
 bool TextureWorkshop::holds(int index) const {
@@ -193,6 +255,15 @@ TextureWorkshop::Image TextureWorkshop::take(int index) {
   finished_.wait(lock, [&] { return product->jobsLeft < 0 || product->taken; });
   if (product->taken) return nullptr;
   product->taken = true;
+  if (product->heldByWorkers) {
+    product->heldByWorkers = false;
+    --held_;
+    roomForImage_.notify_all();
+  }
+  if (allTaken()) {
+    for (std::uint32_t* block : spareBlocks_) ImageDeleter()(block);
+    spareBlocks_.clear();
+  }
   return std::move(product->image);
 }
 

@@ -44,13 +44,22 @@ std::vector<std::uint32_t> textureImage(int index);
 // Makes a set of images on worker threads, in the order given. Each image is split into jobs
 // (several for the fractal tree and the Mandelbrot image, one for the others), which the workers
 // take one after another; a thread waiting for an image takes jobs too.
+//
+// The images live in large blocks that are cheap to touch for the first time, and a block given
+// back after its upload is used again for a later image. The workers keep at most a given number
+// of images finished or under way that nobody has taken, so that a taker who is busy elsewhere
+// does not see every image of the show in memory at once.
 class TextureWorkshop {
  public:
-  using Image = std::unique_ptr<std::uint32_t[]>;
+  struct ImageDeleter {
+    void operator()(std::uint32_t* image) const;
+  };
+  using Image = std::unique_ptr<std::uint32_t[], ImageDeleter>;
 
   // indices: distinct texture indices in the order they are wanted; threads: workers to start
-  // (0 is allowed: then take() does all the work).
-  TextureWorkshop(const int* indices, int count, int threads);
+  // (0 is allowed: then take() does all the work); heldImages: how many images the workers may
+  // keep that nobody has taken yet (0: no limit). A taker's own help is never held back.
+  TextureWorkshop(const int* indices, int count, int threads, int heldImages = 0);
   // Lets running jobs finish, starts no more, and joins the workers.
   ~TextureWorkshop();
   TextureWorkshop(const TextureWorkshop&) = delete;
@@ -58,6 +67,10 @@ class TextureWorkshop {
 
   // Whether the index is one of this workshop's and has not been taken yet.
   bool holds(int index) const;
+  // Whether the index's image is finished and not taken yet: take() would not wait.
+  bool ready(int index) const;
+  // Hands back an image taken earlier, once it is no longer needed: its block is used again.
+  void giveBack(Image image);
   // The finished image of an index that holds() is true of; waits for it, doing jobs meanwhile.
   // The image belongs to the caller afterwards.
   Image take(int index);
@@ -68,6 +81,7 @@ class TextureWorkshop {
   struct Product {
     int index = 0;
     Image image;
+    bool heldByWorkers = false;  // started by a worker: counts towards the limit until taken
     int jobsLeft = 0;
     bool taken = false;
     double seconds = 0.0;
@@ -85,7 +99,16 @@ class TextureWorkshop {
   Product* find(int index);
   const Product* find(int index) const;
 
+  // A block for a new image: a spare one given back earlier, or a new one. Under mutex_.
+  std::uint32_t* newImageBlock();
+  // Whether every product has been taken (no image will be wanted again). Under mutex_.
+  bool allTaken() const;
+
   std::vector<Product> products_;
+  std::vector<std::uint32_t*> spareBlocks_;
+  int heldLimit_ = 0;
+  int held_ = 0;  // images started by workers and not taken yet
+  std::condition_variable roomForImage_;
   std::vector<Job> jobs_;
   std::atomic<std::size_t> nextJob_{0};
   std::atomic<bool> stopping_{false};

@@ -8,6 +8,7 @@
 #include "gfx/device.h"
 #include "gfx/frame.h"
 #include "gfx/frame_scale.h"
+#include "gfx/texture_cache.h"
 #include "host/display_settings.h"
 #include "host/main_window.h"
 #include "host/setup_dialog.h"
@@ -16,6 +17,7 @@
 #include "platform/dialog.h"
 #include "platform/window.h"
 #include "scene/scene_timeline.h"
+#include "shaders/compile_shader.h"
 #include "synth/sound.h"
 
 namespace {
@@ -29,6 +31,9 @@ void reportProgressWithMark(int done, int total) {
   std::snprintf(name, sizeof(name), "progress-%d/%d", done, total);
   timingMark(name);
 }
+
+// Between loading steps the textures made meanwhile go to the device, which frees their images.
+void uploadMadeTextures() { TextureCache::instance()->uploadMade(); }
 
 void renderCurrentScene() {
   Scene* scene = SceneTimeline::instance()->current();
@@ -60,6 +65,8 @@ void reportStartupFailure(const char* programName, int code) {
 }
 
 int startShow(const char* programName, const MainWindowSettings& window) {
+  // The device's own shader pair compiles while the window and the GL context come up.
+  precompileShaders(&kDefaultShaderMod, 1);
   if (platform::failed(createMainWindow(window))) {
     std::fprintf(stderr, "%s: cannot open the show's window: %s\n", programName,
                  platform::windowSystemError().c_str());
@@ -80,6 +87,7 @@ int startShow(const char* programName, const MainWindowSettings& window) {
   }
 
   if (timingMarksWanted()) SceneTimeline::reportProgress = reportProgressWithMark;
+  SceneTimeline::betweenSteps = uploadMadeTextures;
   SceneTimeline::instance();
   showLoadingProgress(100, 100);
   timingMark("bar-full");
@@ -91,8 +99,23 @@ int runShow(const char* programName, const MainWindowSettings& window,
             const ShowOptions& options) {
   // Before the build: the loading phase times one small draw of every screen-filling scene.
   enableRenderScale(!options.fullSize);
-  const int startResult = startShow(programName, window);
-  if (startResult != 0) return startResult;
+  // The song renders while the show loads; it is heard from the show's first frame on.
+  startSongRender();
+  int startResult = 1;
+  try {
+    startResult = startShow(programName, window);
+  } catch (...) {
+    stopSound();  // the render thread must not outlive the program's data
+    throw;
+  }
+  if (startResult != 0) {
+    stopSound();
+    return startResult;
+  }
+  if (timingMarksWanted()) {
+    std::fprintf(stderr, "[timing] song-rendered-at-start seconds=%.1f\n",
+                 static_cast<double>(soundFramesWritten()) / 44100.0);
+  }
   startSound();
   timingMark("sound-started");
   timingMemoryMark("sound-buffer", soundBuffer, sizeof(soundBuffer));

@@ -3,9 +3,11 @@
 
 #include "gfx/frame.h"
 #include "scene/scene.h"
+#include "shaders/compile_shader.h"
 
 void (*SceneTimeline::reportProgress)(int done, int total) = showLoadingProgress;
 void (*SceneTimeline::warmUp)(Scene* scene) = warmUpScene;
+void (*SceneTimeline::betweenSteps)() = nullptr;
 
 namespace {
 SceneTimeline* timelineInstance = nullptr;
@@ -28,6 +30,17 @@ void SceneTimeline::buildFrom(const Row* rows, std::size_t count) {
 
   const int n = static_cast<int>(sceneCount);
   if (n == 0) return;
+  // Every variant's compiler front end starts on worker threads now, in the order the steps
+  // below need them; the steps then only hand the results to the device.
+  constexpr int kMaxVariants = 64;
+  const char* variants[kMaxVariants];
+  int variantCount = 0;
+  for (int i = 0; i < n && variantCount < kMaxVariants; ++i) {
+    if (scenes.at(i)->shaderModString != kDefaultShaderMod)
+      variants[variantCount++] = scenes.at(i)->shaderModString;
+  }
+  precompileShaders(variants, variantCount);
+
   Scene* loading = scenes.at(0);
   loading->createShaders();
   loading->init();
@@ -36,11 +49,13 @@ void SceneTimeline::buildFrom(const Row* rows, std::size_t count) {
 
   for (int i = 1; i < n; ++i) {
     scenes.at(i)->createShaders();
+    if (betweenSteps != nullptr) betweenSteps();
     reportProgress(i, 2 * n);
   }
   for (int i = 1; i < n; ++i) {
     scenes.at(i)->init();
     warmUp(scenes.at(i));
+    if (betweenSteps != nullptr) betweenSteps();
     reportProgress(n + i, 2 * n);
   }
 }

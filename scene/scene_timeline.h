@@ -42,6 +42,9 @@ class SceneTimeline {
   // warmUpScene in the show; tests watch the build through them).
   static void (*reportProgress)(int done, int total);
   static void (*warmUp)(Scene* scene);
+  // Work the device's thread does between two loading steps, if any (the show uploads the
+  // textures its workers have made meanwhile).
+  static void (*betweenSteps)();
 };
 
 // The show's running order.

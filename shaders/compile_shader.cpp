@@ -2,8 +2,15 @@
 // the developer's channel: the viewer never sees them unless something fails.
 #include "shaders/compile_shader.h"
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "gfx/device.h"
 #include "scene/scene.h"
@@ -11,26 +18,159 @@
 
 const char* const kDefaultShaderMod = "1";
 
-platform::ShaderCode* compileShader(ShaderStage stage, const char* shaderModString) {
+namespace {
+
+constexpr int kMaxCompileThreads = 4;
+
+struct Compiled {
+  platform::Result result = platform::kFail;
+  platform::ShaderCode* code = nullptr;
+  std::string messages;
+};
+
+Compiled compileNow(ShaderStage stage, const std::string& shaderModString) {
   const platform::ShaderMacro macros[] = {
       {"VANTOR_INTRO", "1"},
-      {"SHADER_MOD", shaderModString},
+      {"SHADER_MOD", shaderModString.c_str()},
       {nullptr, nullptr},
   };
   const bool vertex = stage == ShaderStage::Vertex;
-  platform::ShaderCode* code = nullptr;
-  std::string messages;
-  const platform::Result result =
+  Compiled compiled;
+  compiled.result =
       platform::compileHlsl(shaderSource, shaderSourceLength, macros, vertex ? "VS" : "PS",
-                            vertex ? "vs_4_0" : "ps_4_0", &code, &messages);
-  if (platform::failed(result) || code == nullptr) {
-    if (!messages.empty()) {
-      std::fprintf(stderr, "shader compiler (%s, SHADER_MOD %s):\n%s\n", vertex ? "VS" : "PS",
-                   shaderModString, messages.c_str());
+                            vertex ? "vs_4_0" : "ps_4_0", &compiled.code, &compiled.messages);
+  return compiled;
+}
+
+// Stages compiled ahead on worker threads, each picked up once by compileShader.
+class Precompiler {
+ public:
+  ~Precompiler() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& worker : workers_) worker.join();
+    for (Job& job : jobs_) {
+      if (job.compiled.code != nullptr && !job.taken) job.compiled.code->release();
+    }
+  }
+
+  void add(const char* shaderModString) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const Job& job : jobs_)
+      if (job.shaderModString == shaderModString) return;
+    for (ShaderStage stage : {ShaderStage::Vertex, ShaderStage::Pixel}) {
+      Job job;
+      job.stage = stage;
+      job.shaderModString = shaderModString;
+      jobs_.push_back(std::move(job));
+    }
+    const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1,
+                                   kMaxCompileThreads);
+    while (static_cast<int>(workers_.size()) < threads) {
+      try {
+        workers_.emplace_back([this] { work(); });
+      } catch (const std::system_error&) {
+        break;  // compileShader compiles whatever no worker has taken
+      }
+    }
+    wake_.notify_all();
+  }
+
+  // The precompiled stage, waiting for it if it is under way; false when it was never handed
+  // over (or was taken already) and the caller must compile it.
+  bool take(ShaderStage stage, const char* shaderModString, Compiled* out) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (Job& job : jobs_) {
+      if (job.stage != stage || job.shaderModString != shaderModString || job.taken) continue;
+      if (job.state == State::Waiting) {
+        job.state = State::Running;  // nobody has started it: compile it here, now
+        lock.unlock();
+        Compiled compiled = compileNow(stage, job.shaderModString);
+        lock.lock();
+        job.compiled = compiled;
+        job.state = State::Done;
+      }
+      done_.wait(lock, [&] { return job.state == State::Done; });
+      job.taken = true;
+      *out = job.compiled;
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  enum class State { Waiting, Running, Done };
+  struct Job {
+    ShaderStage stage = ShaderStage::Vertex;
+    std::string shaderModString;
+    State state = State::Waiting;
+    bool taken = false;
+    Compiled compiled;
+  };
+
+  void work() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      Job* next = nullptr;
+      for (Job& job : jobs_) {
+        if (job.state == State::Waiting) {
+          next = &job;
+          break;
+        }
+      }
+      if (next == nullptr) {
+        if (stopping_) return;
+        wake_.wait(lock);
+        continue;
+      }
+      next->state = State::Running;
+      const ShaderStage stage = next->stage;
+      const std::string variant = next->shaderModString;
+      lock.unlock();
+      Compiled compiled = compileNow(stage, variant);
+      lock.lock();
+      next->compiled = compiled;
+      next->state = State::Done;
+      done_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable done_;
+  std::deque<Job> jobs_;  // never moves an element, so a Job* stays valid while others are added
+  std::vector<std::thread> workers_;
+  bool stopping_ = false;
+};
+
+Precompiler& precompiler() {
+  static Precompiler instance;
+  return instance;
+}
+
+}  // namespace
+
+void precompileShaders(const char* const* shaderModStrings, int count) {
+  for (int i = 0; i < count; ++i) precompiler().add(shaderModStrings[i]);
+}
+
+platform::ShaderCode* compileShader(ShaderStage stage, const char* shaderModString) {
+  Compiled compiled;
+  if (!precompiler().take(stage, shaderModString, &compiled)) {
+    compiled = compileNow(stage, shaderModString);
+  }
+  if (platform::failed(compiled.result) || compiled.code == nullptr) {
+    if (!compiled.messages.empty()) {
+      std::fprintf(stderr, "shader compiler (%s, SHADER_MOD %s):\n%s\n",
+                   stage == ShaderStage::Vertex ? "VS" : "PS", shaderModString,
+                   compiled.messages.c_str());
     }
     throw "error in shader";
   }
-  return code;
+  return compiled.code;
 }
 
 void Scene::createShaders() {

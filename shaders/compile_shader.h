@@ -11,5 +11,11 @@ extern const char* const kDefaultShaderMod;
 
 // Compiles the entry point of the stage ("VS" or "PS") with SHADER_MOD = shaderModString. The
 // caller owns the result. A failed compile prints the compiler's text on standard error and
-// throws "error in shader"; it never returns a failure.
+// throws "error in shader"; it never returns a failure. When the stage was handed to
+// precompileShaders, this waits for that compile (or takes its finished result) instead.
 platform::ShaderCode* compileShader(ShaderStage stage, const char* shaderModString);
+
+// Starts compiling both stages of each variant on worker threads, in the order given, skipping
+// variants already handed over. The compiler's front end needs no device, so this runs while the
+// thread that owns the device does other work; compileShader picks the results up there.
+void precompileShaders(const char* const* shaderModStrings, int count);

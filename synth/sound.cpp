@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/audio.h"
+#include "platform/memory.h"
 
 alignas(64) float soundBuffer[synth::kSongFloats];
 
@@ -25,18 +26,26 @@ std::thread* renderThread = nullptr;
 
 }  // namespace
 
-void startSound() {
+void startSongRender() {
   if (renderThread != nullptr) return;
+  // The buffer is written once, front to back: huge pages make its first touch cheap.
+  platform::adviseHugePages(soundBuffer, sizeof(soundBuffer));
   try {
-    // One render thread: it stays far ahead of playback at any speed above real time, and the
-    // frames of the show need the other core (a second render thread would only compete with
-    // them for the first few seconds of the show).
-    renderThread = new std::thread(
-        [] { synth::renderSong(synth::theSong(), soundBuffer, renderProgress); });
+    // One render thread, a little below the others: it starts with the loading and, on a busy
+    // machine, takes what the loading and then the show's frames leave over. It still renders
+    // many times faster than playback even then.
+    renderThread = new std::thread([] {
+      platform::lowerThreadPriority();
+      synth::renderSong(synth::theSong(), soundBuffer, renderProgress);
+    });
   } catch (const std::system_error& error) {
     // The buffer stays zero: the song plays as silence and the show goes on.
     std::fprintf(stderr, "Could not start the sound thread: %s\n", error.what());
   }
+}
+
+void startSound() {
+  startSongRender();
   const auto waitStart = std::chrono::steady_clock::now();
   while (renderThread != nullptr && soundFramesWritten() < kHeadStartFrames &&
          std::chrono::steady_clock::now() - waitStart < kLongestHeadStartWait) {

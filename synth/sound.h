@@ -10,8 +10,13 @@
 // thread, read only by the audio device.
 extern float soundBuffer[synth::kSongFloats];
 
-// Starts the render thread, then, as soon as it has the first frames ready (about a millisecond
-// later), playback of the whole soundBuffer from frame 0, once. Sound problems never stop the
+// Starts the render thread that writes soundBuffer, unless it runs already. The show calls it
+// as loading begins, so that the song is rendered while the loading waits for other things;
+// nothing is played yet.
+void startSongRender();
+
+// Starts the render thread unless startSongRender did, then, as soon as it has the first frames
+// ready, playback of the whole soundBuffer from frame 0, once. Sound problems never stop the
 // show: without a device it plays on a silent one. Call once.
 void startSound();
 

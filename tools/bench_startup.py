@@ -118,6 +118,7 @@ class Run:
         self.marks = {}      # name -> (seconds since launch, cpu seconds)
         self.frames = []     # (seconds since launch, scene, variant, scale)
         self.sound = (None, 0)
+        self.song_at_start = None
         self.peak = 0.0
         self.steady = None
         self.breakdown = None
@@ -140,6 +141,8 @@ class Run:
                 self.frames.append((float(fields["mono_ms"]) / 1000.0 - self.launch,
                                     int(fields["scene"]), fields["variant"],
                                     float(fields["scale"])))
+            elif name == "song-rendered-at-start":
+                self.song_at_start = float(fields["seconds"])
             elif name == "memory":
                 self.sound = (int(fields["start"], 16), int(fields["bytes"]))
             elif "mono_ms" in fields:
@@ -244,7 +247,9 @@ def main():
             w, bf, fw = (run.marks[n] for n in ("window", "bar-full", "first-world"))
             print(f"run {k + 1}: window {w[0]:.2f} s, bar full {bf[0]:.2f} s "
                   f"(cpu {bf[1]:.2f} s), first world {fw[0]:.2f} s (cpu {fw[1]:.2f} s), "
-                  f"peak {run.peak:.0f} MiB, steady {run.steady:.0f} MiB")
+                  f"peak {run.peak:.0f} MiB, steady {run.steady:.0f} MiB" +
+                  (f", song rendered at the start {run.song_at_start:.0f} s"
+                   if run.song_at_start is not None else ""))
 
         print(f"\nstart-up over {len(runs)} runs (best / median):")
         for label, name in (("launch to window", "window"), ("launch to bar full", "bar-full"),

@@ -216,18 +216,27 @@ TEST(TextureImages, ThePlainPathOverAnyOldContentMakesTheWorkshopsImage) {
 }
 
 TEST(TextureImages, AWorkshopHandsOutEachImageOnceInAnyOrder) {
-  const int indices[] = {3, 32, 17};
-  for (int threads : {0, 2}) {  // with none, the taker does every job itself
-    TextureWorkshop workshop(indices, 3, threads);
+  const int indices[] = {3, 32, 17, 5};
+  struct Case {
+    int threads;     // with none, the taker does every job itself
+    int heldImages;  // 1: the workers stop after one image nobody took (0: no limit)
+  };
+  for (const Case c : {Case{0, 0}, Case{2, 0}, Case{2, 1}}) {
+    SCOPED_TRACE(testing::Message() << c.threads << " workers, limit " << c.heldImages);
+    TextureWorkshop workshop(indices, 4, c.threads, c.heldImages);
     EXPECT_FALSE(workshop.holds(1)) << "not one of its images";
-    for (int index : {17, 32, 3}) {
+    // Out of the order they are made in, so the limit is reached before the first request is
+    // met; each image goes back after use and its block is used again for a later one.
+    for (int index : {17, 32, 3, 5}) {
       ASSERT_TRUE(workshop.holds(index));
-      const TextureWorkshop::Image image = workshop.take(index);
+      TextureWorkshop::Image image = workshop.take(index);
       ASSERT_NE(image, nullptr);
       EXPECT_TRUE(std::equal(image.get(), image.get() + kTexels, textureImage(index).begin()))
-          << "index " << index << " with " << threads << " workers";
+          << "index " << index;
       EXPECT_FALSE(workshop.holds(index));
+      EXPECT_FALSE(workshop.ready(index));
       EXPECT_GT(workshop.workSeconds(index), 0.0);
+      workshop.giveBack(std::move(image));
     }
   }
 }

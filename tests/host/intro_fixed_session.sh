@@ -29,7 +29,8 @@ pid=$!
 
 wid=""
 for _ in $(seq 1 150); do
-  wid=$(xdotool search --name '^Vantor Intro V$' 2>/dev/null | head -n 1)
+  # Only this program's window: other tests' hidden windows on the same display share the title.
+  wid=$(xdotool search --all --pid "$pid" --name '^Vantor Intro V$' 2>/dev/null | head -n 1)
   [[ -n "$wid" ]] && break
   kill -0 "$pid" 2>/dev/null || fail "the program ended before its window appeared"
   sleep 0.2

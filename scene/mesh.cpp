@@ -24,6 +24,8 @@ float absolute(float x) { return static_cast<float>(std::fabs(static_cast<double
 }  // namespace
 
 Mesh::~Mesh() {
+  if (vertexBuffer != nullptr) vertexBuffer->release();
+  if (indexBuffer != nullptr) indexBuffer->release();
   delete[] indices;
   delete translateX;
   delete translateY;

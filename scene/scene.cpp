@@ -10,6 +10,16 @@
 
 Scene::Scene() : shaderModString(kDefaultShaderMod) {}
 
+Scene::~Scene() {
+  // The camera is one of the meshes.
+  for (std::uint32_t i = 0; i < meshCount; ++i) delete meshes[i];
+  delete[] meshes;
+  if (shaderModString != kDefaultShaderMod) {
+    if (vertexShader != nullptr) vertexShader->release();
+    if (pixelShader != nullptr) pixelShader->release();
+  }
+}
+
 void Scene::init() {
   for (std::uint32_t i = 0; i < meshCount; ++i) meshes[i]->computeNormals();
   for (std::uint32_t i = 0; i < meshCount; ++i) {

@@ -13,7 +13,12 @@ class Mesh;
 class Scene {
  public:
   Scene();
-  virtual ~Scene() = default;
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+  // Frees the meshes and releases the shader pair compiled for this scene (the shared default
+  // pair belongs to the device). The show keeps its scenes for its whole run; tests and tools
+  // make and drop them.
+  virtual ~Scene();
 
   // Prepares the GPU resources: normals of every mesh, then buffers of every mesh with vertices.
   virtual void init();

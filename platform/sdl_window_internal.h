@@ -18,6 +18,14 @@ SDL_Window* nativeWindow(Window* window);
 // when no display can be had; windowSystemError() then says why.
 bool startVideo();
 
+// Another program may destroy one of our windows (xdotool windowclose, a crashed window
+// manager). The window system then reports errors about it, which by default end the process;
+// instead they are noted, and the window gets a close message as if the viewer had closed it.
+// Forms: window_lost_posix.cpp (X11), window_lost_win.cpp.
+void watchForWindowsDestroyedFromOutside();
+// True once the window system has reported this window gone.
+bool destroyedFromOutside(SDL_Window* window);
+
 // Sets what windowSystemError() reports.
 void setWindowSystemError(const std::string& error);
 

@@ -38,6 +38,7 @@ struct Window {
   bool destroying = false;  // the destroy message is on its way to the procedure
   bool destroyed = false;
   bool paintMessages = false;  // gets kMessagePaint when its contents were lost (dialogs)
+  bool lostFromOutside = false;  // another program destroyed it; its close message is queued
 };
 
 namespace {
@@ -262,6 +263,7 @@ bool startWindowSystem() {
     }
   }
   SDL_StopTextInput();  // characters come from translateMessage, not from an input method
+  sdl::watchForWindowsDestroyedFromOutside();
   windows.started = true;
   return true;
 }
@@ -340,6 +342,14 @@ void gatherEvents() {
   if (!windowSystem().started) return;
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) translateEvent(event);
+  // A window destroyed by another program closes as if the viewer had closed it.
+  for (const std::unique_ptr<Window>& window : windowSystem().windows) {
+    if (window->destroyed || window->lostFromOutside || window->sdlWindow == nullptr) continue;
+    if (sdl::destroyedFromOutside(window->sdlWindow)) {
+      window->lostFromOutside = true;
+      append(window.get(), kMessageClose, 0, 0);
+    }
+  }
 }
 
 bool takeMessage(Message* message) {

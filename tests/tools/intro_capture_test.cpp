@@ -3,6 +3,7 @@
 // and for a sound track that is the song cut to the same range.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -89,9 +90,11 @@ std::vector<std::string> leftoverParts(const fs::path& folder) {
 class IntroCaptureTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The process id keeps test runs of several checkouts on one machine apart.
     folder = fs::path(::testing::TempDir()) /
              ("intro_capture_" +
-              std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+              "_" + std::to_string(getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
   }

@@ -29,6 +29,7 @@ CHORD_TONES = {            # a low voicing; parts shift it by octaves
     'Am': (57, 60, 64), 'Bm': (59, 62, 66),
 }
 MAIN = ['Em', 'Em', 'C', 'C', 'G', 'G', 'D', 'D']
+THIRDS = {'Em': 7, 'C': 4, 'G': 11, 'D': 6, 'Am': 0, 'Bm': 2}   # pitch class of each chord's third
 
 SECTIONS = [   # (first bar, name, chords)
     (0, 'intro', MAIN + ['Em', 'Em', 'C', 'C', 'Em', 'D']),
@@ -155,12 +156,12 @@ MOTIF_SHAPES = [(0, 1, 2, 4), (2, 1, 0, 1), (1, 2, 4, 3), (4, 2, 1, 0)]
 def motif_arp(bar, chord, i):
     t = tones(chord, 52)
     shape = MOTIF_SHAPES[i % len(MOTIF_SHAPES)]
-    rows = (0, 3, 6, 10) if bar < SECTION_START['pluck'] else (0, 4, 7, 10)
+    rows = (0, 4, 7, 10)
     return notes_at({r: t[s] for r, s in zip(rows, shape)}, length=2)
 
 
 def motif_eighths(bar, chord, i):
-    t = tones(chord, 52 if i < 8 else 48)
+    t = tones(chord, 52)
     if chord == 'D' and i % 2 == 1:
         order = [6, 5, 4, 3, 4, 5, 6, 5]
     else:
@@ -191,28 +192,35 @@ def bass_two_bars(bar, chord, i):
     return held(root(chord, 38)) if i % 2 == 0 else HOLD
 
 
-BASS_FILLS = {21, 33, 66, 128}      # bars that end a phrase with a run up
-BASS_JUMPS = {17, 41, 57, 109}      # bars that jump an octave in their last beat
+def bass_offbeat_two_bars(bar, chord, i):
+    """The builds: one note per chord, entering on the offbeat after the kick."""
+    return notes_at({2: root(chord, 38)}, length=30) if i % 2 == 0 else HOLD_RELEASE
 
 
-def bass_bar(bar, chord, i):
+BASS_RUNS = {41, 49, 58, 66, 112, 120, 128}      # phrase ends that run up into the next phrase
+
+
+def bass_drop(bar, chord, i):
+    """The drops: every note starts on an offbeat, half a beat after a kick, so bass attacks
+    never meet kick peaks; the first bar of a chord holds its root, the second moves to the
+    octave, and the last bar of a phrase runs up to the next chord."""
     r = root(chord, 40)
-    if SECTION_START['finale'] + 8 <= bar < SECTION_START['finale'] + 16:
-        r += 12   # the finale's middle phrase lifts the bass an octave
-    if bar in BASS_FILLS:
-        return notes_at({0: r, 10: r + 12, 14: r + 7}, length=4)
-    if bar in BASS_JUMPS:
-        return notes_at({0: r, 12: r + 12}, length=12)
-    return held(r)
+    if bar in BASS_RUNS:
+        return notes_at({2: r, 10: r + 7, 14: r + 12}, length=3)
+    if i % 2 == 1:   # the finale's second phrase moves to the fifth instead of the octave
+        return notes_at({2: r, 10: r + (7 if 113 <= bar < 121 else 12)}, length=7)
+    return notes_at({2: r}, length=13)
 
 
 put(t1, 2, each_bar(2, 13, bass_two_bars))
-put(t1, 14, each_bar(14, 66, bass_bar))
-put(t1, 67, each_bar(67, 71, bass_two_bars))
-put(t1, 72, each_bar(72, 88, bass_two_bars))
+put(t1, 14, each_bar(14, 33, bass_offbeat_two_bars))
+put(t1, 34, each_bar(34, 50, bass_drop))
+put(t1, 51, each_bar(51, 66, lambda bar, chord, i: bass_drop(bar, chord, 0) if bar in BASS_RUNS
+                     else notes_at({2: root(chord, 40)}, length=13)))
+put(t1, 80, each_bar(80, 88, bass_two_bars))     # out of the breakdown (bars 67 to 79)
 put(t1, 89, [PINNED[38], HOLD, held(72), HOLD_RELEASE, held(74), HOLD, held(78), HOLD_RELEASE,
              held(76), HOLD, held(79), HOLD_RELEASE, held(83), HOLD, held(78), HOLD_RELEASE])
-put(t1, 105, each_bar(105, 128, bass_bar))
+put(t1, 105, each_bar(105, 128, bass_drop))
 put(t1, 129, each_bar(129, 136, bass_two_bars))
 t1[137] = PINNED[8]
 
@@ -225,10 +233,6 @@ put(t2, 0, [P('. . . . . . . . . . . . 88 - . .'), SILENT, P('. . . . . . . . . 
 
 def riff(bar, chord, i):
     r = root(chord, 40)
-    if bar >= SECTION_START['finale']:   # the finale turns the riff around
-        if i % 2:
-            return notes_at({0: r + 12, 4: r + 7, 8: r + 12, 12: r}, length=2)
-        return notes_at({6: r + 12, 14: r + 12}, length=2)
     if i % 2:
         return notes_at({2: r + 12, 6: r, 10: r + 12, 14: r + 7}, length=2)
     return notes_at({2: r + 12, 10: r + 12}, length=2)
@@ -244,7 +248,7 @@ t3 = parts[3]
 def bell(bar, chord, i):
     t = tones(chord, 64 if bar < SECTION_START['finale'] else 71)
     if i == 0:
-        return notes_at({0: 52, 4: t[2], 7: t[1], 10: t[0]}, length=3)
+        return notes_at({0: 52, 4: t[2], 8: t[1], 12: t[0]}, length=3)
     if i % 4 == 3:
         return SILENT
     if i % 2 == 0:
@@ -252,19 +256,28 @@ def bell(bar, chord, i):
     return notes_at({4: t[3], 10: t[2]}, length=3)
 
 
-put(t3, 14, each_bar(14, 33, bell))
+put(t3, 14, each_bar(14, 25, bell))
+put(t3, 72, each_bar(72, 79, bell))      # the breakdown: the bell carries the tune alone
+t3[78] = notes_at({4: 71, 10: 67}, length=5)
 put(t3, 105, each_bar(105, 120, bell))
 t3[117] = SILENT
 t3[105] = bell(105, CHORDS[105], 2)
-t3[120] = P('. . . . 83 - - 79 - - 76 - - . . .')
+t3[120] = P('. . . . 81 - - 78 - - 74 - - . . .')
+t3[118] = notes_at({4: 83, 10: 74}, length=3)   # B and D under the lead's F#
 
 # --- Track 4: the warm pad, one long chord tone at a time.
 t4 = parts[4]
 
 
+def third(chord, low):
+    """The chord's third, at or above note `low`."""
+    note = low + (THIRDS[chord] - low) % 12
+    return note
+
+
 def pad_two_bars(bar, chord, i):
-    t = tones(chord, 47)
-    return held(t[2]) if i % 2 == 0 else HOLD_RELEASE
+    """The pad holds each chord's third, the note that tells major from minor."""
+    return held(third(chord, 52)) if i % 2 == 0 else HOLD_RELEASE
 
 
 def pad_line(notes):
@@ -276,10 +289,11 @@ def pad_line(notes):
     return result
 
 
-put(t4, 24, [held(n) for n in (55, 59, 60, 55, 50, 47, 50, 54, 52, 54)])
+put(t4, 24, [held(55), HOLD, held(52), held(55), held(59), held(47), held(54), held(50), held(52),
+             held(54)])
+put(t4, 67, each_bar(67, 71, pad_two_bars))      # the breakdown opens on the pad alone
 put(t4, 34, each_bar(34, 50, pad_two_bars))
-put(t4, 105, pad_line([(59, 2), (60, 2), (62, 2), (57, 2), (64, 2), (64, 2), (67, 2), (66, 2),
-                       (67, 2), (67, 1), (64, 1), (71, 2), (69, 1), (66, 1)]))
+put(t4, 105, pad_line([(67, 2), (64, 2), (71, 2), (66, 2)] * 3))
 
 # --- Track 5: the lead.
 t5 = parts[5]
@@ -322,99 +336,128 @@ put(t7, 72, [PINNED[3], HOLD, held(62), HOLD, PINNED[3], PINNED[7], HOLD, HOLD_R
              held(60), HOLD, held(59), HOLD, held(57), HOLD, held(67), HOLD_RELEASE])
 put(t7, 121, [held(64), HOLD, held(72), HOLD_RELEASE, held(67), HOLD, held(66), HOLD_RELEASE])
 
-# --- Track 8: the kick. Four to the bar with fills at the ends of phrases; out in the bridge
-# and the closing section, which it enters again one beat per bar.
+# --- Track 8: the kick. Each note holds for one row only: its body is a 16 Hz sine that stays
+# at full level for as long as the note holds and rings on in its release, pressure that takes
+# the headroom and that ordinary speakers cannot play. Four on the beat in the drops (lead, arp,
+# finale) with a push into the next phrase, half time in the builds, none in the breakdown.
+# The intro's sixteen bars are given.
 t8 = parts[8]
 put(t8, 0, [SILENT] * 4 + [KICK_HALF, KICK_ONE, KICK_ONE, KICK_ONE, KICK_HALF, KICK_ONE,
                            KICK_ONE, KICK_ONE, KICK_BROKEN, PINNED[137], KICK_GROOVE, KICK_FILL])
-KICK_FILL_BARS = {23, 33, 66, 112, 120, 128}
+KICK_BEAT = P('40 . . . 40 . . . 40 . . . 40 . . .')
+KICK_BEAT_PUSH = P('40 . . . 40 . . . 40 . . . 40 . 40 .')   # a phrase end pushes into the next
+KICK_BEAT_STOP = P('40 . . . 40 . . . . . . . . . . .')      # the last bar before a break
+KICK_HALF_TIME = P('40 . . . . . . . 40 . . . . . . .')
+KICK_BAR = P('40 . . . . . . . . . . . . . . .')
+KICK_PUSH_BARS = set()   # phrase ends vary in the snare and the hat, not on the kick's offbeats
 
 
-KICK_DRIVE = P('40 . . . . . 40 . . . 40 . . . 40 .')   # the groove with a push into the next bar
+def kick_drop(bar, chord, i):
+    return KICK_BEAT_PUSH if bar in KICK_PUSH_BARS else KICK_BEAT
 
 
-def kick_main(bar, chord, i):
-    if bar in KICK_FILL_BARS:
-        return KICK_FILL
-    return KICK_DRIVE if bar >= SECTION_START['lead'] else KICK_GROOVE
-
-
-put(t8, 16, each_bar(16, 50, kick_main))
-put(t8, 55, each_bar(55, 66, kick_main))
-put(t8, 51, [KICK_ONE] * 4)
-put(t8, 67, [KICK_ONE, SILENT, KICK_ONE, SILENT, KICK_BROKEN])
-t8[129] = KICK_ONE
-put(t8, 72, each_bar(72, 88, lambda b, c, i: KICK_HALF))
-put(t8, 93, [KICK_ONE] * 8)
-put(t8, 105, each_bar(105, 128, kick_main))
-t8[137] = KICK_ONE
+put(t8, 16, [KICK_HALF_TIME] * 8)                       # rise: half time
+put(t8, 24, [KICK_BAR] * 9 + [SILENT])                  # pluck: one per bar, then the snare roll
+put(t8, 34, each_bar(34, 50, kick_drop))                # drop: the lead
+put(t8, 51, each_bar(51, 66, kick_drop))                # the arp keeps the drop going
+t8[66] = KICK_BEAT_STOP
+t8[67] = KICK_BAR                                       # the last kick rings into the break
+put(t8, 80, [KICK_HALF_TIME] * 9)                       # the bridge builds again
+put(t8, 89, [KICK_HALF_TIME] * 15 + [SILENT])           # closing: half time, the snare rolls
+put(t8, 105, each_bar(105, 128, kick_drop))             # drop: the finale
+t8[128] = KICK_BEAT_STOP
+put(t8, 129, [KICK_HALF_TIME] * 8)                      # outro
+t8[137] = KICK_BAR
 
 # --- Track 9: the hi-hat: offbeat eighths, sixteenths at the ends of phrases, a broken figure
 # in the second half of the bridge.
 t9 = parts[9]
 HAT_OFF = P('. . 48 . . . 48 . . . 48 . . . 48 .')
-HAT_SIXTEENTHS = P('48 . 50 . 46 . 50 - 48 . 50 . 46 . 53 -')
+HAT_OPEN = P('. . 48 - . . 48 - . . 48 - . . 48 -')        # held: the envelope's sustain opens it
+HAT_SIXTEENTHS = P('. 48 50 . . 46 50 - . 48 50 . . 46 53 -')   # around the beats, never on them
+HAT_FILL = P('. . 48 - . 48 50 - . 48 50 46 . 46 53 -')   # a drop's phrase end
 HAT_ENTRY = P('. . . . . . . . 48 . . . 48 . . .')
+HAT_AROUND = P('. . . 48 . 46 . . . 48 . . . 48 . .')   # around the intro's broken kicks
 
 
-def hats(bar, chord, i):
-    return HAT_SIXTEENTHS if i % 8 == 7 else HAT_OFF
+def hats(steady, fill=HAT_SIXTEENTHS):
+    def make(bar, chord, i):
+        return fill if i % 8 == 7 else steady
+    return make
 
 
-put(t9, 4, [HAT_ENTRY] * 4 + [HAT_OFF] * 12)
-put(t9, 16, each_bar(16, 23, hats))
-put(t9, 24, each_bar(24, 33, hats))
-put(t9, 34, each_bar(34, 50, hats))
-put(t9, 51, each_bar(51, 66, hats))
+put(t9, 4, [HAT_ENTRY] * 4 + [HAT_AROUND] + [HAT_OFF] * 3 + [SILENT] + [HAT_AROUND] * 3)
+put(t9, 16, each_bar(16, 23, hats(HAT_OFF)))
+put(t9, 24, each_bar(24, 33, hats(HAT_OFF)))
+put(t9, 34, each_bar(34, 50, hats(HAT_OPEN, HAT_FILL)))
+put(t9, 51, each_bar(51, 66, hats(HAT_OFF)))
 t9[104] = HAT_ENTRY
-t9[66] = HAT_OFF
+t9[66] = HAT_SIXTEENTHS
 put(t9, 80, [PINNED[147]] * 9)
-put(t9, 105, each_bar(105, 128, hats))
+put(t9, 105, each_bar(105, 128, hats(HAT_OPEN, HAT_FILL)))
 
-# --- Track 10: the snare. Half time (beat three) in most sections, on two and four in the
-# second half of the finale; runs down the drums at the ends of sections.
+# --- Track 10: the snare. Half time (beat three) in the builds and the drops, on two and four
+# in the finale's last phrase; runs down the drums at phrase ends and a roll into each drop.
 t10 = parts[10]
 SNARE_HALF = P('. . . . . . . . 47 . . . . . . .')
 SNARE_BACK = P('. . . . 47 . . . . . . . 47 . . .')
+SNARE_BACK_LOW = P('. . . . 47 . . . . . . . 45 . . .')   # every other bar answers lower
 SNARE_FILL = P('. . . . 47 . . . . . 50 . 47 . 43 40')
 SNARE_RUN = P('. . . . . . . . 52 . 50 . 47 45 43 40')
+SNARE_ROLL = P('47 . . . 47 . . . 47 . 47 . 47 47 50 52')   # into a drop
 
 
 def snare(fills, back=()):
     def make(bar, chord, i):
         if bar in fills:
             return SNARE_FILL if bar % 2 else SNARE_RUN
-        return SNARE_BACK if bar in back else SNARE_HALF
+        if bar in back:
+            return SNARE_BACK_LOW if bar % 2 else SNARE_BACK
+        return SNARE_HALF
     return make
 
 
 put(t10, 12, [P('. . . . . . . . 47 . 45 . 43 . 40 .'), SILENT, SNARE_BACK, SNARE_FILL])
 put(t10, 16, each_bar(16, 23, snare({23})))
-t10[33] = SNARE_FILL
-put(t10, 34, each_bar(34, 50, snare(())))
-put(t10, 55, each_bar(55, 66, snare({66})))
-put(t10, 105, each_bar(105, 128, snare({112, 120, 128}, back=range(113, 128))))
+t10[33] = SNARE_ROLL
+put(t10, 34, each_bar(34, 50, snare({41, 49})))
+t10[66] = SNARE_FILL
+t10[104] = SNARE_ROLL
+put(t10, 105, each_bar(105, 128, snare({112, 120, 128}, back=range(121, 128))))
 
-# --- Track 11: the low boom on E, every other bar.
+# --- Track 11: the low boom, tuned to E and B (the key's root and fifth): it sounds only in
+# bars of Em and of G, whose chords hold both notes or the third, never against the drums' break.
 t11 = parts[11]
 BOOM = P('28 - - . . . . . . . . . . . . .')
 t11[9] = P('. . . . 28 - - . . . . . . . . .')
 
 
+BOOM_DOUBLE = P('28 - - . . . . . . . 28 - . . . .')   # the first bar of a drop's phrase
+
+
+BOOM_SHORT = P('28 - . . . . . . . . . . . . . .')    # shorter under G
+
+
 def boom(bar, chord, i):
-    return BOOM if i % 2 == 0 else SILENT
+    return BOOM if chord == 'Em' else BOOM_SHORT if chord == 'G' else SILENT
 
 
-put(t11, 14, each_bar(14, 66, boom))
-put(t11, 72, each_bar(72, 88, boom))
+def boom_drop(bar, chord, i):
+    return BOOM_DOUBLE if chord == 'Em' and i % 8 == 0 else boom(bar, chord, i)
+
+
+put(t11, 14, each_bar(14, 33, boom))
+put(t11, 34, each_bar(34, 50, boom_drop))
+put(t11, 51, each_bar(51, 66, boom_drop))
+put(t11, 83, each_bar(83, 88, boom))
 put(t11, 89, each_bar(89, 104, boom))
-put(t11, 105, each_bar(105, 124, boom))
+put(t11, 105, each_bar(105, 128, boom_drop))
 
 # --- Track 12: the closing voice, from 164 seconds.
 t12 = parts[12]
 put(t12, 89, [PINNED[38], HOLD, held(74), HOLD, held(79), HOLD, held(78), HOLD_RELEASE,
               held(76), HOLD, held(74), HOLD, held(71), held(72), held(69), HOLD_RELEASE])
-put(t12, 113, [held(79), HOLD, held(83), HOLD, held(81), HOLD, held(79), held_release(78)])
+put(t12, 113, [held(79), HOLD, held(76), HOLD, held(83), HOLD, held(78), held_release(81)])
 put(t12, 121, [held(83), HOLD, held(88), HOLD, held(86), HOLD, held(83), HOLD_RELEASE,
                held(95), HOLD, held(91), HOLD_RELEASE, held(88), HOLD, HOLD, HOLD_RELEASE])
 t12[137] = held_release(64, 8)
@@ -426,6 +469,15 @@ ENV, OSC, FLT, HOLD_SHAPER, DELAY, OP, MOD, SPLIT, OUT, SUM = 1, 2, 3, 4, 5, 6, 
 DROP, ADD, MUL, DUP, SWAP, ADD_PAIRS = 1, 2, 3, 4, 5, 8
 SINE, RAMP, PULSE, NOISE, LFO = 1, 2, 4, 8, 16
 LOW, HIGH, BAND, LOW_MINUS_HIGH = 1, 2, 4, 8
+
+
+def level(main, send, lift_db):
+    """Output bytes: a track's balance of dry and reverberated sound (main, send) raised by
+    lift_db. Scaling both by the same factor scales the track's share of the mix exactly."""
+    factor = 10 ** (lift_db / 20)
+    result = [round(main * factor), round(send * factor)]
+    assert max(result) <= 255, result
+    return result
 
 
 def pluck_pad(first_gain):
@@ -440,7 +492,7 @@ def pluck_pad(first_gain):
         (OSC, [76, 64, 0, 64, 64, 16, SINE], 'Oscillator Sine, an octave up'),
         (OP, [ADD], 'Add'),
         (OP, [ADD], 'Add'),
-        (FLT, [6, 110, HIGH], 'Filter High'),
+        (FLT, [20, 110, HIGH], 'Filter High: the low end belongs to the bass and the kick'),
         (HOLD_SHAPER, [70, 128], 'HoldShaper: warmth'),
         (OP, [MUL], 'Multiply'),
         (SPLIT, [], 'Split'),
@@ -448,7 +500,7 @@ def pluck_pad(first_gain):
         (OP, [SWAP], 'Swap'),
         (DELAY, [40, 100, 72, 48, 0, 0, 22, 1], 'Delay, 224 samples'),
         (OP, [SWAP], 'Swap'),
-        (OUT, [32, 30], 'Output'),
+        (OUT, level(32, 30, 1.5), 'Output'),
     ]
 
 
@@ -465,11 +517,11 @@ INSTRUMENTS = [
         (OUT, [81, 90], 'Output'),
     ]),
     ('Instrument 1: three detuned ramps through a swept notch and an enveloped low pass (bass).', [
-        (ENV, [24, 80, 100, 70, 72], 'Envelope: amplitude'),
+        (ENV, [24, 70, 48, 60, 128], 'Envelope: amplitude, a pluck that settles before the next kick'),
         (ENV, [8, 74, 30, 70, 128], 'Envelope: filter'),
         (MOD, [100, 108], 'ModStore to unit 13 cutoff'),
         (OP, [DROP], 'Drop'),
-        (OSC, [16, 64, 0, 64, 64, 40, RAMP | LFO], 'Oscillator Ramp Lfo, a cycle per four bars'),
+        (OSC, [64, 64, 45, 64, 120, 63, RAMP | LFO], 'Oscillator Ramp Lfo: a cycle per beat, shaped nearly square'),
         (MOD, [100, 100], 'ModStore to unit 12 cutoff'),
         (OP, [DROP], 'Drop'),
         (OSC, [64, 58, 0, 128, 64, 36, RAMP], 'Oscillator Ramp'),
@@ -477,7 +529,7 @@ INSTRUMENTS = [
         (OSC, [76, 64, 0, 64, 64, 28, RAMP], 'Oscillator Ramp, an octave up'),
         (OP, [ADD], 'Add'),
         (OP, [ADD], 'Add'),
-        (FLT, [56, 100, LOW | HIGH], 'Filter Low + High'),
+        (FLT, [48, 200, LOW | HIGH], 'Filter Low + High: a wide notch on the fundamental while the kick sounds'),
         (FLT, [22, 80, LOW], 'Filter Low'),
         (OP, [MUL], 'Multiply'),
         (SPLIT, [], 'Split'),
@@ -485,7 +537,7 @@ INSTRUMENTS = [
         (OP, [SWAP], 'Swap'),
         (DELAY, [24, 100, 40, 40, 27, 20, 18, 1], 'Delay, 4 ticks, slowly moving'),
         (OP, [SWAP], 'Swap'),
-        (OUT, [101, 34], 'Output'),
+        (OUT, level(101, 34, -1.5), 'Output'),
     ]),
     ('Instrument 2: two ramps, saturated, filtered and crushed.', [
         (ENV, [2, 70, 24, 62, 80], 'Envelope'),
@@ -499,7 +551,7 @@ INSTRUMENTS = [
         (OP, [MUL], 'Multiply'),
         (DELAY, [36, 100, 60, 48, 0, 0, 19, 1], 'Delay, 4/3 tick'),
         (SPLIT, [], 'Split'),
-        (OUT, [52, 50], 'Output'),
+        (OUT, level(52, 50, 0.5), 'Output'),
     ]),
     ('Instrument 3: a sine bell through two short combs.', [
         (ENV, [2, 76, 0, 72, 40], 'Envelope'),
@@ -510,7 +562,7 @@ INSTRUMENTS = [
         (OP, [SWAP], 'Swap'),
         (DELAY, [56, 100, 88, 72, 0, 0, 21, 1], 'Delay, 160 samples'),
         (OP, [SWAP], 'Swap'),
-        (OUT, [46, 62], 'Output'),
+        (OUT, level(46, 62, 2.5), 'Output'),
     ]),
     ('Instrument 4: a warm pad of two ramps and a sine, its brightness following a second envelope.',
      pluck_pad(93)),
@@ -526,14 +578,14 @@ INSTRUMENTS = [
         (OP, [ADD], 'Add'),
         (OP, [MUL], 'Multiply'),
         (FLT, [40, 96, LOW_MINUS_HIGH], 'Filter LowMinusHigh'),
-        (FLT, [64, 128, LOW], 'Filter Low'),
+        (FLT, [96, 128, LOW], 'Filter Low, open: the lead carries the top end'),
         (HOLD_SHAPER, [72, 128], 'HoldShaper'),
         (SPLIT, [], 'Split'),
         (DELAY, [30, 100, 56, 48, 0, 0, 17, 1], 'Delay, 2 ticks'),
         (OP, [SWAP], 'Swap'),
         (DELAY, [30, 100, 56, 48, 0, 0, 18, 1], 'Delay, 4 ticks'),
         (OP, [SWAP], 'Swap'),
-        (OUT, [58, 46], 'Output'),
+        (OUT, level(58, 46, 1.5), 'Output'),
     ]),
     ('Instrument 6: a slow sine whose phase a chain of ramps modulates at the note\'s rate.', [
         (ENV, [4, 74, 40, 66, 36], 'Envelope'),
@@ -548,7 +600,7 @@ INSTRUMENTS = [
         (OP, [MUL], 'Multiply'),
         (DELAY, [40, 100, 64, 48, 0, 0, 17, 1], 'Delay, 2 ticks'),
         (SPLIT, [], 'Split'),
-        (OUT, [66, 83], 'Output'),
+        (OUT, level(66, 83, 1.5), 'Output'),
     ]),
     ('Instrument 7: instrument 4 with a lower first gain.', pluck_pad(78)),
     ('Instrument 8: a sine whose pitch falls with its shaped second envelope (the kick).', [
@@ -564,7 +616,7 @@ INSTRUMENTS = [
         (OUT, [128, 0], 'Output'),
     ]),
     ('Instrument 9: band-passed noise with two echoes (the hi-hat).', [
-        (ENV, [0, 58, 20, 52, 64], 'Envelope'),
+        (ENV, [0, 56, 64, 24, 100], 'Envelope: a held note opens the hat; it closes at once'),
         (OSC, [64, 64, 0, 64, 64, 128, NOISE], 'Oscillator Noise'),
         (OP, [MUL], 'Multiply'),
         (FLT, [108, 72, BAND], 'Filter Band'),
@@ -573,7 +625,7 @@ INSTRUMENTS = [
         (OP, [SWAP], 'Swap'),
         (DELAY, [32, 128, 40, 64, 0, 0, 24, 1], 'Delay, 0.5 tick'),
         (OP, [SWAP], 'Swap'),
-        (OUT, [38, 16], 'Output'),
+        (OUT, level(38, 8, 9.5), 'Output'),
     ]),
     ('Instrument 10: a falling sine and noise through an eight-line room (the snare).', [
         (ENV, [0, 62, 0, 52, 80], 'Envelope: amplitude'),
@@ -581,15 +633,15 @@ INSTRUMENTS = [
         (ENV, [0, 48, 0, 40, 128], 'Envelope: pitch'),
         (MOD, [76, 41], 'ModStore to unit 5 transpose'),
         (OP, [DROP], 'Drop'),
-        (OSC, [84, 64, 0, 64, 80, 70, SINE], 'Oscillator Sine'),
-        (OSC, [64, 64, 0, 64, 64, 90, NOISE], 'Oscillator Noise'),
+        (OSC, [84, 64, 0, 64, 80, 16, SINE], 'Oscillator Sine: a light body, the kick has the low end'),
+        (OSC, [64, 64, 0, 64, 64, 128, NOISE], 'Oscillator Noise'),
         (FLT, [90, 128, LOW], 'Filter Low'),
         (OP, [ADD], 'Add'),
         (OP, [MUL], 'Multiply'),
         (FLT, [20, 128, HIGH], 'Filter High'),
         (DELAY, [22, 128, 80, 64, 0, 0, 8, 8], 'Delay, eight lines'),
         (SPLIT, [], 'Split'),
-        (OUT, [56, 32], 'Output'),
+        (OUT, level(56, 32, -1.5), 'Output'),
     ]),
     ('Instrument 11: two falling sines and noise (the low boom).', [
         (ENV, [0, 68, 0, 60, 64], 'Envelope: amplitude'),
@@ -598,8 +650,8 @@ INSTRUMENTS = [
         (MOD, [72, 49], 'ModStore to unit 6 transpose'),
         (MOD, [70, 57], 'ModStore to unit 7 transpose'),
         (OP, [DROP], 'Drop'),
-        (OSC, [79, 64, 0, 64, 64, 64, SINE], 'Oscillator Sine'),
-        (OSC, [86, 64, 0, 64, 64, 28, SINE], 'Oscillator Sine, a fifth up'),
+        (OSC, [76, 64, 0, 64, 64, 64, SINE], 'Oscillator Sine: E'),
+        (OSC, [83, 64, 0, 64, 64, 28, SINE], 'Oscillator Sine, a fifth up: B'),
         (OSC, [64, 64, 0, 64, 64, 20, NOISE], 'Oscillator Noise'),
         (FLT, [40, 128, LOW], 'Filter Low'),
         (OP, [ADD], 'Add'),
@@ -610,13 +662,14 @@ INSTRUMENTS = [
         (FLT, [100, 128, LOW | HIGH | BAND], 'Filter Low + High + Band'),
         (DELAY, [28, 128, 56, 64, 0, 0, 25, 1], 'Delay, 3 ticks'),
         (SPLIT, [], 'Split'),
-        (OUT, [84, 56], 'Output'),
+        (OUT, level(84, 56, -1.5), 'Output'),
     ]),
     ('Instrument 12: ring-modulated sines through two swept band passes (the closing voice).', [
         (ENV, [70, 80, 80, 84, 48], 'Envelope'),
-        (OSC, [40, 64, 0, 64, 64, 40, SINE | LFO], 'Oscillator Sine Lfo'),
+        (OSC, [64, 64, 77, 64, 120, 64, SINE | LFO],
+         'Oscillator Sine Lfo: a cycle per beat, nearly square, low while the kick sounds'),
         (MOD, [88, 100], 'ModStore to unit 12 cutoff'),
-        (MOD, [40, 116], 'ModStore to unit 14 cutoff'),
+        (MOD, [88, 116], 'ModStore to unit 14 cutoff: both band passes close on the kick'),
         (OP, [DROP], 'Drop'),
         (OSC, [64, 64, 0, 128, 64, 128, RAMP], 'Oscillator Ramp'),
         (MOD, [72, 60], 'ModStore to unit 7 phase'),
@@ -632,11 +685,11 @@ INSTRUMENTS = [
         (FLT, [16, 128, HIGH], 'Filter High'),
         (OP, [MUL], 'Multiply'),
         (SPLIT, [], 'Split'),
-        (DELAY, [40, 100, 72, 48, 0, 0, 17, 1], 'Delay, 2 ticks'),
+        (DELAY, [12, 100, 72, 48, 0, 0, 17, 1], 'Delay, 2 ticks: faint, echoes would land on the kick'),
         (OP, [SWAP], 'Swap'),
-        (DELAY, [40, 100, 80, 48, 0, 0, 17, 1], 'Delay, 2 ticks'),
+        (DELAY, [12, 100, 80, 48, 0, 0, 17, 1], 'Delay, 2 ticks: faint'),
         (OP, [SWAP], 'Swap'),
-        (OUT, [90, 101], 'Output'),
+        (OUT, level(90, 30, 4.5), 'Output'),
     ]),
     ('The global instrument: the sends through two eight-line reverberation banks, plus the mains.', [
         (SUM, [8], 'VoiceSum: sends'),
@@ -807,6 +860,44 @@ def cpp(table, orders):
     return '\n'.join(out) + '\n'
 
 
+PITCHED = [0, 1, 2, 3, 4, 5, 6, 7, 12]       # the tracks that play the harmony
+DROPS = [(34, 50), (51, 66), (105, 128)]       # bars with the kick on every beat
+
+
+def sounding(table, order):
+    """The note each row of a track sounds (None when released or silent), read as the engine
+    plays it: a note-on sounds until a note-off row."""
+    result, note = [], None
+    for n in order:
+        for v in table[n]:
+            if v == 0 or v >= 128:
+                note = None
+            elif v >= 2:
+                note = v
+            result.append(note)
+    return result
+
+
+def harmony_figures(table, orders):
+    """Figures of harmony and movement, read from the tables against the chord of each bar."""
+    notes = {k: sounding(table, orders[k]) for k in range(TRACKS)}
+    played = with_third = 0
+    for row in range(SLOTS * ROWS):
+        heard = [notes[k][row] for k in PITCHED if notes[k][row] is not None]
+        if heard:
+            played += 1
+            with_third += any(n % 12 == THIRDS[CHORDS[row // ROWS]] for n in heard)
+    seconds = 0                                  # minor seconds in close register, finale
+    for row in range(115 * ROWS, 121 * ROWS):
+        heard = sorted(notes[k][row] for k in PITCHED if notes[k][row] is not None)
+        seconds += any(b - a == 1 for i, a in enumerate(heard) for b in heard[i + 1:])
+    bass_ons = [(row % ROWS) for first, last in DROPS
+                for row in range(first * ROWS, (last + 1) * ROWS)
+                if 2 <= table[orders[1][row // ROWS]][row % ROWS] <= 127]
+    off_row0 = sum(r != 0 for r in bass_ons) / max(1, len(bass_ons))
+    return with_third / played, seconds, off_row0
+
+
 def summary(table, orders):
     for k, order in enumerate(orders):
         rows = [table[n][r] for n in order for r in range(ROWS)]
@@ -818,6 +909,10 @@ def summary(table, orders):
     codes = sum(len(u) + 1 for _, u in INSTRUMENTS)
     params = sum(len(p) for _, u in INSTRUMENTS for _, p, _ in u)
     print(f'{codes} unit codes, {params} parameter bytes')
+    thirds, seconds, off_row0 = harmony_figures(table, orders)
+    print(f'chord third sounding on {100 * thirds:.0f} % of the rows where pitched tracks play;'
+          f' {seconds} rows of minor seconds in bars 115-120;'
+          f' {100 * off_row0:.0f} % of the bass notes in the drops off row 0')
 
 
 def main():

@@ -231,10 +231,16 @@ void warmUpScene(Scene* scene) {
 
   drawWarmUp(scene, target, kWarmUpSize, kWarmUpSize);
   if (probe) {
-    const auto start = std::chrono::steady_clock::now();
+    // Timed twice, tiny and at the probe's size: the difference is what the pixels cost, without
+    // the fixed cost of a draw and of waiting for it, which on a GPU is all there is.
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    drawWarmUp(scene, target, kWarmUpSize, kWarmUpSize);
+    const auto middle = Clock::now();
     drawWarmUp(scene, target, kProbeWidth, kProbeHeight);
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    noteProbeDraw(scene, took.count(), kProbeWidth, kProbeHeight);
+    const auto end = Clock::now();
+    const std::chrono::duration<double> pixelTime = (end - middle) - (middle - start);
+    noteProbeDraw(scene, pixelTime.count(), kProbeWidth * kProbeHeight - kWarmUpSize * kWarmUpSize);
   }
 
   gpu::Viewport full;

@@ -86,13 +86,11 @@ void noteFrameStart(Scene* previousScene, float previousScale) {
   havePreviousFrame = true;
 }
 
-void noteProbeDraw(Scene* scene, double seconds, std::uint32_t probeWidth,
-                   std::uint32_t probeHeight) {
+void noteProbeDraw(Scene* scene, double seconds, std::uint32_t probePixels) {
   RenderScaleChooser* chooser = chooserFor(scene);
-  if (chooser == nullptr || probeWidth == 0 || probeHeight == 0) return;
+  if (chooser == nullptr || probePixels == 0) return;
   const double pixels = static_cast<double>(clientWidth) * static_cast<double>(clientHeight);
-  const double probePixels = static_cast<double>(probeWidth) * static_cast<double>(probeHeight);
-  chooser->start(static_cast<float>(seconds * 1000.0 * pixels / probePixels));
+  chooser->start(static_cast<float>(seconds * 1000.0 * pixels / static_cast<double>(probePixels)));
 }
 
 const ScaledTarget& scaledTarget(int level) {

@@ -31,10 +31,9 @@ int renderScaleLevelFor(Scene* scene);
 void noteFrameStart(Scene* previousScene, float previousScale);
 // The clock noteFrameStart reads, in seconds (a steady clock; tests replace it).
 extern double (*renderScaleClock)();
-// Starts a scene's chooser from the time of one small timed draw of probeWidth x probeHeight
-// pixels made while loading, scaled up to the window's pixel count.
-void noteProbeDraw(Scene* scene, double seconds, std::uint32_t probeWidth,
-                   std::uint32_t probeHeight);
+// Starts a scene's chooser from what `probePixels` pixels of one small timed draw made while
+// loading cost (seconds), scaled up to the window's pixel count.
+void noteProbeDraw(Scene* scene, double seconds, std::uint32_t probePixels);
 
 // The colour and depth target of a level's size (the window's size times the level's scale),
 // made on first use and kept.

@@ -64,9 +64,8 @@ void reportStartupFailure(const char* programName, int code) {
   std::fprintf(stderr, "%s: start-up failed with code %d\n", programName, code);
 }
 
-int startShow(const char* programName, const MainWindowSettings& window) {
-  // The device's own shader pair compiles while the window and the GL context come up.
-  precompileShaders(&kDefaultShaderMod, 1);
+int startShow(const char* programName, const MainWindowSettings& window,
+              void (*loadingBegins)()) {
   if (platform::failed(createMainWindow(window))) {
     std::fprintf(stderr, "%s: cannot open the show's window: %s\n", programName,
                  platform::windowSystemError().c_str());
@@ -74,6 +73,9 @@ int startShow(const char* programName, const MainWindowSettings& window) {
   }
   platform::drawText(mainWindow, 0, 0, kLoadingText);
   timingMark("window");
+  // The device's own shader pair compiles while the GL context comes up.
+  precompileShaders(&kDefaultShaderMod, 1);
+  if (loadingBegins != nullptr) loadingBegins();
 
   const std::int32_t deviceResult = setUpDevice();
   timingMark("device");
@@ -99,11 +101,10 @@ int runShow(const char* programName, const MainWindowSettings& window,
             const ShowOptions& options) {
   // Before the build: the loading phase times one small draw of every screen-filling scene.
   enableRenderScale(!options.fullSize);
-  // The song renders while the show loads; it is heard from the show's first frame on.
-  startSongRender();
   int startResult = 1;
   try {
-    startResult = startShow(programName, window);
+    // The song renders while the show loads; it is heard from the show's first frame on.
+    startResult = startShow(programName, window, startSongRender);
   } catch (...) {
     stopSound();  // the render thread must not outlive the program's data
     throw;

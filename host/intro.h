@@ -28,8 +28,10 @@ int runShow(const char* programName, const MainWindowSettings& window,
 
 // Start-up up to the moment the show starts: the main window, "Loading...", the device, the
 // timeline's build with its loading bar, the full bar, the pause lifted. 0 when the show can
-// start; otherwise the exit code (1) after a one-line message on standard error.
-int startShow(const char* programName, const MainWindowSettings& window);
+// start; otherwise the exit code (1) after a one-line message on standard error. loadingBegins,
+// when given, runs once the window shows "Loading..." (the show starts its song's render there).
+int startShow(const char* programName, const MainWindowSettings& window,
+              void (*loadingBegins)() = nullptr);
 
 // Takes one message per pass and dispatches it; renders one frame when the queue is empty; ends
 // when the quit message has been taken and returns its code.

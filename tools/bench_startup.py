@@ -275,6 +275,9 @@ def main():
 
             run.watch(far_enough, timeout=args.show_until + 120)
             run.stop()
+            parts, blocks = run.breakdown
+            print(f"peak resident memory {run.peak:.0f} MiB, at the end {run.steady:.0f} MiB: " +
+                  ", ".join(f"{name} {value:.0f} MiB" for name, value in parts.items()))
             print(f"{'scene':>5} {'variant':>7} {'frames':>6} {'median ms':>9} {'fps':>6} "
                   f"{'scale':>5} {'min':>5} {'on screen s':>11} {'slot s':>6}")
             for scene, variant, n, median, fps, scale, low, shown, slot in scene_report(run):

@@ -303,7 +303,7 @@ LEAD_A = [P('64 - - 67 - - 71 - - - 69 - 67 - - .'), P('64 - - - - - - - . . 62 
           P('69 - - 66 - - 69 - - - 74 - 71 - - .'), P('69 - - - - - - - 66 - - - 62 - - .')]
 LEAD_B = [P('76 - - - 74 - 71 - - - 74 - 76 - - -'), P('79 - - - - - 76 - - - - - 74 - - .'),
           P('76 - - - 72 - 67 - - - 72 - 76 - - -'), P('79 - - - - - 83 - - - - - - - - .'),
-          P('81 - - - 79 - 74 - - - 79 - 81 - - -'), P('83 - - - - - 79 - - - - - 78 - - .'),
+          P('81 - - - 79 - 74 - - - 79 - 81 - - -'), P('83 - - - - - 79 - - - 78 - - - - .'),
           P('78 - - - 74 - 69 - - - 74 - 78 - - -'), P('81 - - - - - - - 78 - - - 74 - - .')]
 put(t5, 34, LEAD_A + LEAD_B + [P('66 - - - - - - - 62 - - - 38 - - .')])
 put(t5, 105, LEAD_A + LEAD_B + LEAD_A[:3] + [P('64 - - - - - - - 67 - 71 - 76 - - .')])
@@ -374,9 +374,10 @@ t8[137] = KICK_BAR
 t9 = parts[9]
 HAT_OFF = P('. . 48 . . . 48 . . . 48 . . . 48 .')
 HAT_OPEN = P('. . 48 - . . 48 - . . 48 - . . 48 -')        # held: the envelope's sustain opens it
-HAT_SIXTEENTHS = P('. 48 50 . . 46 50 - . 48 50 . . 46 53 -')   # around the beats, never on them
-HAT_FILL = P('. . 48 - . 48 50 - . 48 50 46 . 46 53 -')   # a drop's phrase end
+HAT_SIXTEENTHS = P('. . 48 . 46 50 48 - . . 48 . 46 50 53 -')   # around the half-time kicks
+HAT_FILL = P('. . 48 50 . . 48 50 . . 48 50 . . 46 53')   # between the drop's kicks   # a drop's phrase end
 HAT_ENTRY = P('. . . . . . . . 48 . . . 48 . . .')
+HAT_LATE = P('. . . . . . 48 . 48 . 48 . . . 48 .')     # after a long-held kick
 HAT_AROUND = P('. . . 48 . 46 . . . 48 . . . 48 . .')   # around the intro's broken kicks
 
 
@@ -386,13 +387,13 @@ def hats(steady, fill=HAT_SIXTEENTHS):
     return make
 
 
-put(t9, 4, [HAT_ENTRY] * 4 + [HAT_AROUND] + [HAT_OFF] * 3 + [SILENT] + [HAT_AROUND] * 3)
+put(t9, 4, [HAT_ENTRY] * 4 + [HAT_AROUND] + [HAT_LATE] * 3 + [SILENT] + [HAT_AROUND] * 3)
 put(t9, 16, each_bar(16, 23, hats(HAT_OFF)))
 put(t9, 24, each_bar(24, 33, hats(HAT_OFF)))
 put(t9, 34, each_bar(34, 50, hats(HAT_OPEN, HAT_FILL)))
-put(t9, 51, each_bar(51, 66, hats(HAT_OFF)))
+put(t9, 51, each_bar(51, 66, hats(HAT_OFF, HAT_FILL)))
 t9[104] = HAT_ENTRY
-t9[66] = HAT_SIXTEENTHS
+t9[66] = HAT_FILL
 put(t9, 80, [PINNED[147]] * 9)
 put(t9, 105, each_bar(105, 128, hats(HAT_OPEN, HAT_FILL)))
 
@@ -435,11 +436,8 @@ t11[9] = P('. . . . 28 - - . . . . . . . . .')
 BOOM_DOUBLE = P('28 - - . . . . . . . 28 - . . . .')   # the first bar of a drop's phrase
 
 
-BOOM_SHORT = P('28 - . . . . . . . . . . . . . .')    # shorter under G
-
-
 def boom(bar, chord, i):
-    return BOOM if chord == 'Em' else BOOM_SHORT if chord == 'G' else SILENT
+    return BOOM if chord in ('Em', 'G') else SILENT
 
 
 def boom_drop(bar, chord, i):
@@ -500,7 +498,7 @@ def pluck_pad(first_gain):
         (OP, [SWAP], 'Swap'),
         (DELAY, [40, 100, 72, 48, 0, 0, 22, 1], 'Delay, 224 samples'),
         (OP, [SWAP], 'Swap'),
-        (OUT, level(32, 30, 1.5), 'Output'),
+        (OUT, level(32, 30, 1.8), 'Output'),
     ]
 
 
@@ -537,7 +535,7 @@ INSTRUMENTS = [
         (OP, [SWAP], 'Swap'),
         (DELAY, [24, 100, 40, 40, 27, 20, 18, 1], 'Delay, 4 ticks, slowly moving'),
         (OP, [SWAP], 'Swap'),
-        (OUT, level(101, 34, -1.5), 'Output'),
+        (OUT, level(101, 34, -0.2), 'Output'),
     ]),
     ('Instrument 2: two ramps, saturated, filtered and crushed.', [
         (ENV, [2, 70, 24, 62, 80], 'Envelope'),
@@ -551,7 +549,7 @@ INSTRUMENTS = [
         (OP, [MUL], 'Multiply'),
         (DELAY, [36, 100, 60, 48, 0, 0, 19, 1], 'Delay, 4/3 tick'),
         (SPLIT, [], 'Split'),
-        (OUT, level(52, 50, 0.5), 'Output'),
+        (OUT, level(52, 50, 1.8), 'Output'),
     ]),
     ('Instrument 3: a sine bell through two short combs.', [
         (ENV, [2, 76, 0, 72, 40], 'Envelope'),
@@ -562,7 +560,7 @@ INSTRUMENTS = [
         (OP, [SWAP], 'Swap'),
         (DELAY, [56, 100, 88, 72, 0, 0, 21, 1], 'Delay, 160 samples'),
         (OP, [SWAP], 'Swap'),
-        (OUT, level(46, 62, 2.5), 'Output'),
+        (OUT, level(46, 62, 0.8), 'Output'),
     ]),
     ('Instrument 4: a warm pad of two ramps and a sine, its brightness following a second envelope.',
      pluck_pad(93)),
@@ -585,7 +583,7 @@ INSTRUMENTS = [
         (OP, [SWAP], 'Swap'),
         (DELAY, [30, 100, 56, 48, 0, 0, 18, 1], 'Delay, 4 ticks'),
         (OP, [SWAP], 'Swap'),
-        (OUT, level(58, 46, 1.5), 'Output'),
+        (OUT, level(58, 46, 2.8), 'Output'),
     ]),
     ('Instrument 6: a slow sine whose phase a chain of ramps modulates at the note\'s rate.', [
         (ENV, [4, 74, 40, 66, 36], 'Envelope'),
@@ -600,7 +598,7 @@ INSTRUMENTS = [
         (OP, [MUL], 'Multiply'),
         (DELAY, [40, 100, 64, 48, 0, 0, 17, 1], 'Delay, 2 ticks'),
         (SPLIT, [], 'Split'),
-        (OUT, level(66, 83, 1.5), 'Output'),
+        (OUT, level(66, 83, 2.8), 'Output'),
     ]),
     ('Instrument 7: instrument 4 with a lower first gain.', pluck_pad(78)),
     ('Instrument 8: a sine whose pitch falls with its shaped second envelope (the kick).', [
@@ -625,7 +623,7 @@ INSTRUMENTS = [
         (OP, [SWAP], 'Swap'),
         (DELAY, [32, 128, 40, 64, 0, 0, 24, 1], 'Delay, 0.5 tick'),
         (OP, [SWAP], 'Swap'),
-        (OUT, level(38, 8, 9.5), 'Output'),
+        (OUT, level(38, 8, 12.8), 'Output'),
     ]),
     ('Instrument 10: a falling sine and noise through an eight-line room (the snare).', [
         (ENV, [0, 62, 0, 52, 80], 'Envelope: amplitude'),
@@ -641,7 +639,7 @@ INSTRUMENTS = [
         (FLT, [20, 128, HIGH], 'Filter High'),
         (DELAY, [22, 128, 80, 64, 0, 0, 8, 8], 'Delay, eight lines'),
         (SPLIT, [], 'Split'),
-        (OUT, level(56, 32, -1.5), 'Output'),
+        (OUT, level(56, 32, -3.2), 'Output'),
     ]),
     ('Instrument 11: two falling sines and noise (the low boom).', [
         (ENV, [0, 68, 0, 60, 64], 'Envelope: amplitude'),
@@ -662,7 +660,7 @@ INSTRUMENTS = [
         (FLT, [100, 128, LOW | HIGH | BAND], 'Filter Low + High + Band'),
         (DELAY, [28, 128, 56, 64, 0, 0, 25, 1], 'Delay, 3 ticks'),
         (SPLIT, [], 'Split'),
-        (OUT, level(84, 56, -1.5), 'Output'),
+        (OUT, level(84, 56, -0.2), 'Output'),
     ]),
     ('Instrument 12: ring-modulated sines through two swept band passes (the closing voice).', [
         (ENV, [70, 80, 80, 84, 48], 'Envelope'),
@@ -689,7 +687,7 @@ INSTRUMENTS = [
         (OP, [SWAP], 'Swap'),
         (DELAY, [12, 100, 80, 48, 0, 0, 17, 1], 'Delay, 2 ticks: faint'),
         (OP, [SWAP], 'Swap'),
-        (OUT, level(90, 30, 4.5), 'Output'),
+        (OUT, level(90, 30, 8.8), 'Output'),
     ]),
     ('The global instrument: the sends through two eight-line reverberation banks, plus the mains.', [
         (SUM, [8], 'VoiceSum: sends'),

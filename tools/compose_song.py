@@ -256,8 +256,9 @@ def bell(bar, chord, i):
     return notes_at({4: t[3], 10: t[2]}, length=3)
 
 
-put(t3, 14, each_bar(14, 25, bell))
-put(t3, 72, each_bar(72, 79, bell))      # the breakdown: the bell carries the tune alone
+put(t3, 14, each_bar(14, 18, bell))
+put(t3, 67, each_bar(67, 79, bell))      # the breakdown: the bell carries the tune over the pads
+t3[67] = bell(67, CHORDS[67], 2)
 t3[78] = notes_at({4: 71, 10: 67}, length=5)
 put(t3, 105, each_bar(105, 120, bell))
 t3[117] = SILENT
@@ -357,11 +358,9 @@ def kick_drop(bar, chord, i):
 
 
 put(t8, 16, [KICK_HALF_TIME] * 8)                       # rise: half time
-put(t8, 24, [KICK_BAR] * 9 + [SILENT])                  # pluck: one per bar, then the snare roll
+put(t8, 24, [KICK_BAR] * 8 + [SILENT, SILENT])          # pluck: one per bar, then the snare roll
 put(t8, 34, each_bar(34, 50, kick_drop))                # drop: the lead
 put(t8, 51, each_bar(51, 66, kick_drop))                # the arp keeps the drop going
-t8[66] = KICK_BEAT_STOP
-t8[67] = KICK_BAR                                       # the last kick rings into the break
 put(t8, 80, [KICK_HALF_TIME] * 9)                       # the bridge builds again
 put(t8, 89, [KICK_HALF_TIME] * 15 + [SILENT])           # closing: half time, the snare rolls
 put(t8, 105, each_bar(105, 128, kick_drop))             # drop: the finale
@@ -401,6 +400,7 @@ put(t9, 105, each_bar(105, 128, hats(HAT_OPEN, HAT_FILL)))
 # in the finale's last phrase; runs down the drums at phrase ends and a roll into each drop.
 t10 = parts[10]
 SNARE_HALF = P('. . . . . . . . 47 . . . . . . .')
+SNARE_HALF_LOW = P('. . . . . . . . 45 . . . . . . .')   # the fourth bar of a phrase answers lower
 SNARE_BACK = P('. . . . 47 . . . . . . . 47 . . .')
 SNARE_BACK_LOW = P('. . . . 47 . . . . . . . 45 . . .')   # every other bar answers lower
 SNARE_FILL = P('. . . . 47 . . . . . 50 . 47 . 43 40')
@@ -414,7 +414,7 @@ def snare(fills, back=()):
             return SNARE_FILL if bar % 2 else SNARE_RUN
         if bar in back:
             return SNARE_BACK_LOW if bar % 2 else SNARE_BACK
-        return SNARE_HALF
+        return SNARE_HALF_LOW if i % 4 == 3 else SNARE_HALF
     return make
 
 

@@ -108,6 +108,57 @@ TEST(SongTables, UseEveryPatternAndShareSome) {
   for (int pattern : {2, 3, 4, 7}) EXPECT_GE(users[pattern].size(), 2u) << "pattern " << pattern;
 }
 
+// The kick's body is a 16 Hz sine that stays at full level for as long as a note holds: after the
+// given intro every kick lets go after one row, sits on each beat of the drops and stays out of
+// the breakdown.
+TEST(SongTables, KickHoldsOneRowKeepsTheBeatOfTheDropsAndLeavesTheBreakdown) {
+  constexpr int kKick = 8;
+  constexpr int kGivenRows = 16 * kRowsPerPattern;
+  for (int row = kGivenRows; row + 1 < kTickCount; ++row) {
+    if (isNoteOn(rowValue(kKick, row))) {
+      EXPECT_NE(rowValue(kKick, row + 1), kRowHold) << "kick held past row " << row;
+    }
+  }
+  struct Bars {
+    int first, last;
+  };
+  for (const Bars drop : {Bars{34, 66}, Bars{105, 127}}) {
+    for (int bar = drop.first; bar <= drop.last; ++bar) {
+      for (int beat = 0; beat < kRowsPerPattern; beat += 4) {
+        EXPECT_TRUE(isNoteOn(rowValue(kKick, bar * kRowsPerPattern + beat)))
+            << "no kick on bar " << bar << " row " << beat;
+      }
+    }
+  }
+  for (int row = 67 * kRowsPerPattern; row < 80 * kRowsPerPattern; ++row) {
+    EXPECT_FALSE(isNoteOn(rowValue(kKick, row))) << "kick in the breakdown, row " << row;
+  }
+}
+
+// What each pitched track sounds in a row: a note sounds from its note-on until a note-off row.
+std::vector<std::vector<int>> soundingNotes(const std::vector<int>& tracks) {
+  std::vector<std::vector<int>> rows(kTickCount);
+  for (int track : tracks) {
+    int note = 0;
+    for (int row = 0; row < kTickCount; ++row) {
+      const int value = rowValue(track, row);
+      if (isNoteOn(value)) note = value;
+      else if (value != kRowHold) note = 0;
+      if (note != 0) rows[row].push_back(note);
+    }
+  }
+  return rows;
+}
+
+TEST(SongTables, FinaleHoldsNoMinorSecondInCloseRegister) {
+  const std::vector<std::vector<int>> rows = soundingNotes({0, 1, 2, 3, 4, 5, 6, 7, 12});
+  for (int row = 115 * kRowsPerPattern; row < 121 * kRowsPerPattern; ++row) {
+    for (int a : rows[row]) {
+      for (int b : rows[row]) EXPECT_NE(b - a, 1) << "notes " << a << " and " << b << " in row " << row;
+    }
+  }
+}
+
 // One instrument as text: its units in order, with the waveform, filter outputs, stack
 // operation, ModStore target, and each Delay's first length index and line count.
 std::vector<std::string> describePrograms() {
@@ -249,6 +300,21 @@ TEST(SongTables, ShareThePluckMoveOneDelayAndKeepDrivesInRange) {
     }
   }
   EXPECT_EQ(movingDelays, 1);
+}
+
+// The low boom plays note 28 only; its two sines sound that note transposed. In E minor they
+// belong on the root and the fifth, E and B, not on G and D, which rub against the chords.
+TEST(SongTables, BoomSoundsTheKeysRootAndFifth) {
+  constexpr int kBoom = 11;
+  constexpr int kBoomNote = 28;
+  int sines = 0;
+  for (const Unit& unit : allUnits()) {
+    if (unit.instrument != kBoom || unit.code != kUnitOscillator || unit.params[6] != kSine) continue;
+    ++sines;
+    const int pitchClass = (kBoomNote + unit.params[0] - 64) % 12;
+    EXPECT_TRUE(pitchClass == 4 || pitchClass == 11) << "boom sine at pitch class " << pitchClass;
+  }
+  EXPECT_EQ(sines, 2);
 }
 
 // --- The whole song, rendered once for all the tests below --------------------------------------

@@ -10,6 +10,8 @@
 // A destroyed window keeps its record (messages still queued for it are dropped at dispatch), and
 // a window whose OpenGL context exists is hidden rather than torn down: the GPU backend releases
 // its objects after the window is gone and needs its context to still be current then.
+#include "platform/display_server.h"
+#include "platform/environment.h"
 #include "platform/sdl_window_internal.h"
 #include "platform/text.h"
 #include "platform/window.h"
@@ -197,20 +199,6 @@ Window* keyTarget(std::uint32_t sdlId) {
   return mainWindow();
 }
 
-bool isSet(const char* variable) {
-  const char* value = std::getenv(variable);
-  return value != nullptr && *value != 0;
-}
-
-std::string noDisplayAdvice(const std::string& sdlError) {
-  if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY")) {
-    return "no display: DISPLAY is not set; run the program on a desktop or under xvfb-run -a";
-  }
-  const char* display = isSet("DISPLAY") ? std::getenv("DISPLAY") : std::getenv("WAYLAND_DISPLAY");
-  return std::string("cannot open the display ") + display + " (" + sdlError +
-         "); check that the display server is running and DISPLAY names it";
-}
-
 // True when SDL settled on a driver that shows nothing although nobody asked for one.
 bool landedOnInvisibleDriver() {
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -229,16 +217,14 @@ bool startWindowSystem() {
   // Popups sit where we put them; do not let SDL minimise them when focus leaves.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   const bool driverRequested = SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr;
-  if (windows.headlessAllowed && !driverRequested && !isSet("DISPLAY") &&
-      !isSet("WAYLAND_DISPLAY")) {
+  if (windows.headlessAllowed && !driverRequested && !display::displayNamed()) {
     // Nothing to probe for: go straight to the offscreen driver.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   }
-  if (!windows.headlessAllowed && !driverRequested && !isSet("DISPLAY") &&
-      !isSet("WAYLAND_DISPLAY")) {
+  if (!windows.headlessAllowed && !driverRequested && !display::displayNamed()) {
     // No display server is named, so none can be reached; probing anyway would only let the
     // Wayland client library print a complaint of its own beside our one-line message.
-    windows.lastError = noDisplayAdvice("");
+    windows.lastError = display::noDisplayAdvice("");
     return false;
   }
 
@@ -251,7 +237,7 @@ bool startWindowSystem() {
     started = false;
   }
   if (!started) {
-    const std::string advice = noDisplayAdvice(SDL_GetError());
+    const std::string advice = display::noDisplayAdvice(SDL_GetError());
     if (!windows.headlessAllowed) {
       windows.lastError = advice;
       return false;
@@ -670,7 +656,7 @@ void* glContext(Window* window, GlRenderer renderer, std::string* error) {
   const bool anyContext = std::any_of(windowSystem().windows.begin(), windowSystem().windows.end(),
                                       [](const auto& other) { return other->context != nullptr; });
   // Mesa reads this when it first sets up a context; after that it no longer matters.
-  if (renderer == GlRenderer::Software && !anyContext) setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+  if (renderer == GlRenderer::Software && !anyContext) setEnvironment("LIBGL_ALWAYS_SOFTWARE", "1");
 
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);

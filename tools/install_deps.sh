@@ -14,6 +14,11 @@ packages=(
   xvfb xauth xdotool x11-utils libx11-dev
   ffmpeg
   python3-numpy python3-scipy python3-matplotlib
+  # The Windows build: the MinGW-w64 cross compiler, the build tools the dependencies' sources
+  # need, Wine to run the Windows programs and tests, zip to pack them.
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev
+  dpkg-dev meson ninja-build python3 spirv-headers
+  wine wine64 zip unzip
 )
 
 missing=()

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/display_server.h"
+#include "platform/environment.h"
 #include "platform/gpu.h"
 #include "platform/sdl_window_internal.h"
 #include "platform/shader_compiler.h"
@@ -158,8 +160,9 @@ platform::ShaderCode* compileOrFail(const char* entry, const char* target) {
 class GpuTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == 0) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    if (!platform::display::displayNamed()) {
+      platform::setEnvironment("SDL_VIDEODRIVER", "offscreen", false);
+    }
     platform::allowHeadlessWindowSystem(true);
     platform::WindowDesc desc;
     desc.title = "gpu test";

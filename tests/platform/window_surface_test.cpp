@@ -1,5 +1,7 @@
 // What a window shows and reports: style and size, title, GL context, and the "Loading..." text
 // drawn on it before the first frame.
+#include "platform/display_server.h"
+#include "platform/environment.h"
 #include "platform/sdl_window_internal.h"
 #include "platform/window.h"
 
@@ -100,12 +102,15 @@ TEST_F(WindowSurfaceTest, ImpossibleSizeFailsWithAReason) {
 // Without a display and without leave to run headless, the viewer must be told what is missing
 // rather than get an invisible window. Runs in a fresh process: the window system starts once.
 TEST(WindowSystemStartTest, NoDisplayIsAClearErrorUnlessHeadlessIsAllowed) {
+  platform::unsetEnvironment("DISPLAY");
+  platform::unsetEnvironment("WAYLAND_DISPLAY");
+  if (platform::display::displayNamed()) {
+    GTEST_SKIP() << "this system's desktop is always there: no display can be missing";
+  }
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        unsetenv("SDL_VIDEODRIVER");
+        platform::unsetEnvironment("SDL_VIDEODRIVER");
         platform::allowHeadlessWindowSystem(false);
         platform::WindowDesc desc;
         desc.width = 32;

@@ -10,6 +10,8 @@
 #include "gfx/device.h"
 #include "host/main_window.h"
 #include "host/window_procedure.h"
+#include "platform/display_server.h"
+#include "platform/environment.h"
 #include "platform/window.h"
 
 namespace testing_support {
@@ -26,7 +28,9 @@ void startHeadlessDevice(int width, int height) {
       FAIL() << "the headless device already runs at another size";
     return;
   }
-  if (std::getenv("DISPLAY") == nullptr) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  if (!platform::display::displayNamed()) {
+    platform::setEnvironment("SDL_VIDEODRIVER", "offscreen", false);
+  }
   platform::allowHeadlessWindowSystem(true);
   platform::WindowDesc desc;
   desc.title = kMainWindowTitle;

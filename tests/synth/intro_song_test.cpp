@@ -1,37 +1,29 @@
 // The intro_song tool's command line: help, and clear refusals with exit code 2.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "tests/support/run_command.h"
+
 namespace {
 
-const std::string kTool = std::string(INTRO_BUILD_DIR) + "/intro_song";
+const std::string kTool = testing_support::builtProgram("intro_song");
 
-struct ToolRun {
-  int exitCode;
-  std::string output;   // standard output and standard error together
-};
+using ToolRun = testing_support::CommandResult;
 
 ToolRun run(const std::string& arguments) {
-  ToolRun result{-1, {}};
-  FILE* pipe = popen((kTool + " " + arguments + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return result;
-  char line[256];
-  while (std::fgets(line, sizeof line, pipe) != nullptr) result.output += line;
-  const int status = pclose(pipe);
-  if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
-  return result;
+  return testing_support::runCommand(kTool + " " + arguments);
 }
 
 class IntroSong : public testing::Test {
  protected:
   void SetUp() override {
-    if (!std::filesystem::exists(kTool)) GTEST_SKIP() << kTool << " is not built";
+    if (!std::filesystem::exists(testing_support::builtProgramFile("intro_song"))) {
+      GTEST_SKIP() << kTool << " is not built";
+    }
   }
 };
 

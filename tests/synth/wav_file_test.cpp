@@ -55,6 +55,7 @@ TEST(WavFile, WritesInPiecesAndReadsBackTheSameSamples) {
   EXPECT_EQ(std::string(reinterpret_cast<char*>(header) + 38, 4), "fact");
   EXPECT_EQ(get32(46), 4);                                    // frames
   EXPECT_EQ(get32(54), static_cast<int>(samples.size() * sizeof(float)));
+  file.close();  // a file still open cannot be removed on every system
   std::filesystem::remove(path);
 }
 

@@ -2,8 +2,6 @@
 // whichever way it is reached, and videos checked with ffprobe and ffmpeg for their frame count
 // and for a sound track that is the song cut to the same range.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +15,8 @@
 #include <vector>
 
 #include "gfx/texture_images.h"
+#include "platform/file_replace.h"
+#include "tests/support/run_command.h"
 #include "tests/tools/png_reader.h"
 #include "tools/capture/song_audio.h"
 
@@ -24,32 +24,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-  int exitCode = -1;
-  std::string output;  // standard output and standard error together
-};
-
-RunResult runCommand(const std::string& command) {
-  RunResult result;
-  std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return result;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-    result.output.append(buffer, n);
-  }
-  const int status = pclose(pipe);
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
-}
+using RunResult = testing_support::CommandResult;
+using testing_support::runCommand;
 
 // Always as on a machine without any display: a hidden window on a shared X display would carry
 // the show's title, which other tests look for (tests/tools/capture_with_display.sh covers
 // capturing beside a display).
 // workingFolder: where relative output names lie ("" for the test's own).
 RunResult runCapture(const std::string& arguments, const std::string& workingFolder = "") {
-  const std::string program = std::string(INTRO_BUILD_DIR) + "/intro_capture";
-  const std::string change = workingFolder.empty() ? "" : "cd '" + workingFolder + "' && ";
-  return runCommand(change + "env -u DISPLAY -u WAYLAND_DISPLAY " + program + " " + arguments);
+  const std::string command = testing_support::withoutDisplay(
+      testing_support::builtProgram("intro_capture") + " " + arguments);
+  return runCommand(workingFolder.empty() ? command
+                                          : testing_support::inFolder(workingFolder, command));
 }
 
 std::string readBytes(const fs::path& path) {
@@ -94,7 +80,7 @@ class IntroCaptureTest : public ::testing::Test {
     folder = fs::path(::testing::TempDir()) /
              ("intro_capture_" +
               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-              "_" + std::to_string(getpid()));
+              "_" + std::to_string(platform::currentProcessId()));
     fs::remove_all(folder);
     fs::create_directories(folder);
   }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/environment.h"
 #include "scene/scene.h"
 #include "scene/scene_timeline.h"
 
@@ -24,8 +25,8 @@ class ShowCaptureTest : public ::testing::Test {
     if (!started) {
       // Headless whatever this machine has: a hidden window on a shared X display would carry
       // the show's title, which other tests look for.
-      unsetenv("DISPLAY");
-      unsetenv("WAYLAND_DISPLAY");
+      platform::unsetEnvironment("DISPLAY");
+      platform::unsetEnvironment("WAYLAND_DISPLAY");
       ASSERT_EQ(startCaptureShow("test_tools", {kWidth, kHeight, kFps}), 0);
       started = true;
     }

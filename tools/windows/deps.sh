@@ -1,0 +1,203 @@
+#!/usr/bin/env bash
+# Builds the show's dependencies for 64-bit Windows (MinGW-w64) from Debian 12's own source
+# packages, into a cache folder outside the clone that later runs reuse.
+#
+# Debian ships only zlib for MinGW; SDL2, SPIRV-Cross, FreeType, libepoxy, GoogleTest and the
+# shaderc stack (SPIRV-Tools, glslang, shaderc) are built here, each with only the parts the show
+# needs: no tests, examples, tools or documentation. SDL2 and libepoxy become DLLs (shipped beside
+# the programs); everything else is static.
+#
+# Prints the install prefix on its last line of standard output. The prefix's name carries a key
+# made from this recipe and the source versions, so a changed recipe builds afresh beside the old.
+#
+# Environment: VANTOR_WIN_CACHE  the cache folder (default ~/.cache/vantor-intro-windows)
+#              WINEPREFIX        must be set: meson runs its sanity checks under Wine
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+cache=${VANTOR_WIN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vantor-intro-windows}
+jobs=${VANTOR_WIN_JOBS:-2}
+: "${WINEPREFIX:?deps.sh: export WINEPREFIX first (meson runs Windows programs under Wine)}"
+
+# Source packages, each with the Debian version the recipe was written for.
+sources=(
+  "libsdl2 2.26.5+dfsg-1"
+  "spirv-cross 2021.01.15+1.3.239.0-1"
+  "freetype 2.12.1+dfsg-5+deb12u4"
+  "libepoxy 1.5.10-1"
+  "googletest 1.12.1-0.2"
+  "spirv-tools 2023.1-2"
+  "glslang 12.0.0-2"
+  "shaderc 2023.2-1"
+)
+
+key=$( { cat "$0" "$here/mingw-w64-x86_64.cmake" "$here/meson-cross.ini"; printf '%s\n' "${sources[@]}"; } |
+      sha256sum | cut -c1-12)
+prefix=$cache/deps-$key
+if [[ -f $prefix/.complete ]]; then
+  echo "$prefix"
+  exit 0
+fi
+
+log() { echo "windows deps: $*" >&2; }
+downloads=$cache/downloads
+work=$cache/work-$key
+rm -rf "$work" "$prefix"
+mkdir -p "$downloads" "$work" "$prefix"
+
+# --- Sources ---------------------------------------------------------------------------------
+# apt-get source needs deb-src lines: add them for the Debian archive already configured, once.
+debsrc=/etc/apt/sources.list.d/vantor-intro-deb-src.sources
+if ! apt-get source --download-only --print-uris libsdl2 >/dev/null 2>&1; then
+  if [[ $(id -u) -ne 0 ]]; then
+    log "apt has no deb-src lines; run once as root to add them ($debsrc)"
+    exit 1
+  fi
+  log "adding deb-src lines for the configured Debian archive"
+  python3 - "$debsrc" <<'EOF'
+import glob, re, sys
+stanzas = []
+for path in sorted(glob.glob('/etc/apt/sources.list.d/*.sources')):
+    for st in re.split(r'\n\s*\n', open(path).read()):
+        if (re.search(r'^Types:.*\bdeb\b', st, re.M)
+                and re.search(r'^URIs:.*debian', st, re.M)
+                and re.search(r'^Suites:.*\bbookworm\b', st, re.M)):
+            stanzas.append(re.sub(r'^Types:.*$', 'Types: deb-src', st, flags=re.M).strip())
+lines = []
+for path in ['/etc/apt/sources.list'] + sorted(glob.glob('/etc/apt/sources.list.d/*.list')):
+    try:
+        for line in open(path):
+            m = re.match(r'\s*deb\s+(.*debian.*\sbookworm(-\S+)?\s.*)$', line)
+            if m:
+                lines.append('deb-src ' + m.group(1))
+    except OSError:
+        pass
+if not stanzas and not lines:
+    sys.exit('no Debian 12 archive configured in apt')
+with open(sys.argv[1], 'w') as out:
+    out.write('\n\n'.join(stanzas) + '\n')
+if lines:
+    with open(sys.argv[1].replace('.sources', '.list'), 'w') as out:
+        out.write('\n'.join(lines) + '\n')
+EOF
+  apt-get -o DPkg::Lock::Timeout=600 -q update >&2
+fi
+
+# Each package's original tarball is all we use (its Debian patches concern Debian's own build;
+# libepoxy's patch tarball is missing from the archive), unpacked into a folder named after it.
+for entry in "${sources[@]}"; do
+  read -r pkg version <<<"$entry"
+  upstream=${version%-*}
+  if ! compgen -G "$downloads/${pkg}_${upstream}.orig.tar.*" >/dev/null; then
+    log "fetching $pkg $version"
+    # The download as a whole fails when any of its files does; the original tarball is checked below.
+    (cd "$downloads" && apt-get source -q --download-only "$pkg=$version" >&2) || true
+  fi
+  tarball=$(compgen -G "$downloads/${pkg}_${upstream}.orig.tar.*" | grep -v '\.asc$' | head -1 || true)
+  if [[ -z $tarball ]]; then
+    log "no source tarball for $pkg $version"
+    exit 1
+  fi
+  mkdir -p "$work/src/$pkg"
+  tar -xf "$tarball" -C "$work/src/$pkg" --strip-components=1
+done
+src=$work/src
+
+# --- Builds ----------------------------------------------------------------------------------
+cmake_common=(
+  -G Ninja
+  -DCMAKE_TOOLCHAIN_FILE="$here/mingw-w64-x86_64.cmake"
+  -DCMAKE_BUILD_TYPE=Release
+  -DCMAKE_INSTALL_PREFIX="$prefix"
+  -DBUILD_SHARED_LIBS=OFF
+  -DBUILD_TESTING=OFF
+)
+if command -v ccache >/dev/null; then
+  cmake_common+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
+# build NAME SOURCE_DIR [cmake options...]: configure, build and install one CMake project,
+# keeping its output in a log that is shown only when it fails.
+build() {
+  local name=$1 dir=$2
+  shift 2
+  local start=$SECONDS logfile=$work/$name.log
+  log "building $name"
+  if ! { cmake -S "$dir" -B "$work/build-$name" "${cmake_common[@]}" "$@" &&
+         cmake --build "$work/build-$name" -j "$jobs" &&
+         cmake --install "$work/build-$name"; } >"$logfile" 2>&1; then
+    tail -n 60 "$logfile" >&2
+    log "$name failed (full log: $logfile)"
+    exit 1
+  fi
+  log "$name built in $((SECONDS - start)) s"
+}
+
+build sdl2 "$src/libsdl2" \
+  -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON \
+  -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_VULKAN=OFF
+
+build spirv-cross "$src/spirv-cross" \
+  -DSPIRV_CROSS_SHARED=OFF -DSPIRV_CROSS_STATIC=ON -DSPIRV_CROSS_CLI=OFF \
+  -DSPIRV_CROSS_ENABLE_TESTS=OFF -DSPIRV_CROSS_ENABLE_C_API=ON -DSPIRV_CROSS_ENABLE_GLSL=ON \
+  -DSPIRV_CROSS_ENABLE_HLSL=OFF -DSPIRV_CROSS_ENABLE_MSL=OFF -DSPIRV_CROSS_ENABLE_CPP=OFF \
+  -DSPIRV_CROSS_ENABLE_REFLECT=OFF -DSPIRV_CROSS_ENABLE_UTIL=OFF
+
+build freetype "$src/freetype" \
+  -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
+  -DFT_DISABLE_BROTLI=ON
+
+build googletest "$src/googletest" -DBUILD_GMOCK=ON -Dgtest_disable_pthreads=OFF
+
+# libepoxy builds with meson; only its OpenGL (WGL) part is needed.
+start=$SECONDS
+log "building libepoxy"
+if ! { meson setup "$work/build-libepoxy" "$src/libepoxy" --cross-file "$here/meson-cross.ini" \
+         --prefix "$prefix" --libdir lib --buildtype release -Ddefault_library=shared \
+         -Degl=no -Dglx=no -Dx11=false -Dtests=false -Ddocs=false &&
+       ninja -C "$work/build-libepoxy" -j "$jobs" &&
+       ninja -C "$work/build-libepoxy" install; } >"$work/libepoxy.log" 2>&1; then
+  tail -n 60 "$work/libepoxy.log" >&2
+  log "libepoxy failed (full log: $work/libepoxy.log)"
+  exit 1
+fi
+log "libepoxy built in $((SECONDS - start)) s"
+
+# shaderc builds SPIRV-Tools and glslang inside its own tree; only the one static library that
+# bundles all three is built. The SPIR-V grammar comes from Debian's header-only spirv-headers
+# package (its source package cannot be fetched), copied so that no Linux include folder is used.
+mkdir -p "$work/spirv-headers/include"
+cp -r /usr/include/spirv "$work/spirv-headers/include/"
+ln -s "$src/spirv-tools" "$src/shaderc/third_party/spirv-tools"
+ln -s "$src/glslang" "$src/shaderc/third_party/glslang"
+start=$SECONDS
+log "building shaderc with SPIRV-Tools and glslang (the longest part)"
+if ! { cmake -S "$src/shaderc" -B "$work/build-shaderc" "${cmake_common[@]}" \
+         -DSHADERC_SKIP_TESTS=ON -DSHADERC_SKIP_EXAMPLES=ON -DSHADERC_SKIP_COPYRIGHT_CHECK=ON \
+         -DSHADERC_ENABLE_WERROR_COMPILE=OFF -DSPIRV_SKIP_EXECUTABLES=ON -DSPIRV_SKIP_TESTS=ON \
+         -DSPIRV_WERROR=OFF -DSPIRV-Headers_SOURCE_DIR="$work/spirv-headers" \
+         -DENABLE_GLSLANG_BINARIES=OFF -DENABLE_CTEST=OFF -DGLSLANG_TESTS=OFF &&
+       cmake --build "$work/build-shaderc" -j "$jobs" --target shaderc_combined; } \
+     >"$work/shaderc.log" 2>&1; then
+  tail -n 60 "$work/shaderc.log" >&2
+  log "shaderc failed (full log: $work/shaderc.log)"
+  exit 1
+fi
+install -D -m 644 "$work/build-shaderc/libshaderc/libshaderc_combined.a" "$prefix/lib/libshaderc_combined.a"
+cp -r "$src/shaderc/libshaderc/include/shaderc" "$prefix/include/"
+log "shaderc built in $((SECONDS - start)) s"
+
+# Licence texts of everything that ends up inside the shipped programs.
+lic=$prefix/licenses
+mkdir -p "$lic"
+cp "$src/libsdl2/LICENSE.txt" "$lic/SDL2.txt"
+cp "$src/libepoxy/COPYING" "$lic/libepoxy.txt"
+cp "$src/freetype/docs/FTL.TXT" "$lic/FreeType.txt"
+cp "$src/spirv-cross/LICENSE" "$lic/SPIRV-Cross.txt"
+cp "$src/shaderc/LICENSE" "$lic/shaderc.txt"
+cp "$src/spirv-tools/LICENSE" "$lic/SPIRV-Tools.txt"
+cp "$src/glslang/LICENSE.txt" "$lic/glslang.txt"
+
+rm -rf "$work"
+touch "$prefix/.complete"
+log "dependencies ready in $prefix ($(du -sh "$prefix" | cut -f1))"
+echo "$prefix"

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# The Windows pass: builds the Windows package (tools/windows/build.sh), then, headless under
+# Wine on a virtual X server with Mesa's software OpenGL behind Wine's:
+#   1. the whole test suite built for Windows (ctest in build-windows/);
+#   2. the Windows programs against the Linux build: intro_capture.exe --frame T gives the same
+#      PNG as build/intro_capture for three scenes, intro_song.exe the same WAV as build/intro_song.
+# ALSA's null device stands in for a sound card, so that Wine's sound drivers (and with them the
+# programs' Windows sound path) really open. Extra arguments go to ctest.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+repo=$(pwd)
+build=$repo/build-windows
+
+if [[ -z ${VANTOR_WIN_UNDER_X:-} ]]; then
+  export WINEPREFIX=${WINEPREFIX:-$build/wine-prefix}
+  bash tools/windows/build.sh
+  # The Linux programs to compare with (tools/test.sh has usually built them already).
+  bash tools/build.sh
+  export VANTOR_WIN_UNDER_X=1
+  exec xvfb-run -a -s "-screen 0 1920x1200x24 -noreset" bash "$0" "$@"
+fi
+
+export WINEPREFIX=${WINEPREFIX:-$build/wine-prefix}
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+# Wine's user gets a home of its own, whose .asoundrc makes ALSA's default device the null one.
+export HOME=$build/wine-home
+mkdir -p "$HOME"
+echo 'pcm.!default { type null }' >"$HOME/.asoundrc"
+
+# One Wine server for the whole pass (each test program would otherwise start its own), ended
+# when the pass ends however it ends.
+wineboot --init >/dev/null 2>&1 || true
+wineserver -p
+trap 'wineserver -k 2>/dev/null || true' EXIT
+
+start=$SECONDS
+(cd "$build" && ctest --output-on-failure -j2 "$@")
+echo "windows: test suite passed under Wine ($((SECONDS - start)) s)" >&2
+
+# --- Windows against Linux --------------------------------------------------------------------
+start=$SECONDS
+check=$build/compare
+rm -rf "$check"
+mkdir -p "$check"
+# Three scenes: a ray-marched world (12.5 s), the dog walking (28 s), the water under the sky
+# with its text card (170 s).
+for t in 12.5 28 170; do
+  wine "$build/intro_capture.exe" --frame "$t" --fps 30 --size 160x120 "$check/windows-$t.png"
+  env -u DISPLAY -u WAYLAND_DISPLAY "$repo/build/intro_capture" --frame "$t" --fps 30 \
+    --size 160x120 "$check/linux-$t.png"
+  python3 tools/windows/compare_png.py "$check/linux-$t.png" "$check/windows-$t.png"
+done
+wine "$build/intro_song.exe" "$check/windows.wav" >/dev/null
+"$repo/build/intro_song" "$check/linux.wav" >/dev/null
+if ! cmp -s "$check/linux.wav" "$check/windows.wav"; then
+  echo "windows: intro_song.exe wrote other samples than the Linux build" >&2
+  cmp "$check/linux.wav" "$check/windows.wav" | head -n 1 >&2 || true
+  exit 1
+fi
+echo "windows: song identical to the Linux build's ($(stat -c %s "$check/linux.wav") bytes)" >&2
+echo "windows: frames and song match the Linux build ($((SECONDS - start)) s)" >&2
+rm -rf "$check"

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 #include "platform/result.h"
 
@@ -32,6 +33,10 @@ Result startAudioPlayback(const AudioBuffer& buffer);
 
 // Closes the device. Does nothing when nothing plays.
 void stopAudioPlayback();
+
+// The sound driver playing now ("wasapi", "pulseaudio", "alsa", "dummy", ...); "" when nothing
+// plays.
+std::string audioDriverName();
 
 // The device's copy step: `count` frames from frame `position` of the buffer into out; frames at
 // or beyond `ready` or beyond the end of the buffer become silence.

@@ -93,6 +93,12 @@ void stopAudioPlayback() {
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+std::string audioDriverName() {
+  if (playback.device == 0) return "";
+  const char* driver = SDL_GetCurrentAudioDriver();
+  return driver != nullptr ? driver : "";
+}
+
 void copyReadyFrames(const AudioBuffer& buffer, std::uint32_t ready, std::uint64_t position,
                      float* out, std::uint32_t count) {
   const std::uint64_t available = std::min(ready, buffer.frameCount);

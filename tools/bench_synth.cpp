@@ -7,8 +7,6 @@
 // render loop, with and without flushing denormals. Other programs running on the machine slow
 // single runs down, so every figure is given as the best and the median of its runs (and two
 // threads gain nothing while another program keeps a core busy: see the load average).
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -19,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/process_memory.h"
 #include "synth/sound.h"
 #include "synth/synth.h"
 
@@ -155,9 +154,7 @@ int main() {
   std::printf("  two threads             %6.3f s CPU of both threads together\n",
               twoThreadCpu.best());
 
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
   std::printf("Peak memory (resident)    %6.1f MB  (soundBuffer alone is %.1f MB)\n",
-              usage.ru_maxrss / 1024.0, synth::kSongFloats * 4.0 / (1024.0 * 1024.0));
+              platform::peakResidentMegabytes(), synth::kSongFloats * 4.0 / (1024.0 * 1024.0));
   return 0;
 }

@@ -25,6 +25,8 @@ export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 # Wine's user gets a home of its own, whose .asoundrc makes ALSA's default device the null one.
 export HOME=$build/wine-home
+# ... and the audio test insists on it.
+export INTRO_TEST_REAL_AUDIO=1
 mkdir -p "$HOME"
 echo 'pcm.!default { type null }' >"$HOME/.asoundrc"
 

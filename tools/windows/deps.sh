@@ -8,7 +8,8 @@
 # the programs); everything else is static.
 #
 # Prints the install prefix on its last line of standard output. The prefix's name carries a key
-# made from this recipe and the source versions, so a changed recipe builds afresh beside the old.
+# made from the recipe's number, the source versions and the cross-compiler settings, so a
+# changed recipe builds afresh beside the old.
 #
 # Environment: VANTOR_WIN_CACHE  the cache folder (default ~/.cache/vantor-intro-windows)
 #              WINEPREFIX        must be set: meson runs its sanity checks under Wine
@@ -30,8 +31,11 @@ sources=(
   "shaderc 2023.2-1"
 )
 
-key=$( { cat "$0" "$here/mingw-w64-x86_64.cmake" "$here/meson-cross.ini"; printf '%s\n' "${sources[@]}"; } |
-      sha256sum | cut -c1-12)
+# Raise when the build steps below change what gets installed.
+recipe=1
+
+key=$( { echo "recipe $recipe"; cat "$here/mingw-w64-x86_64.cmake" "$here/meson-cross.ini";
+         printf '%s\n' "${sources[@]}"; } | sha256sum | cut -c1-12)
 prefix=$cache/deps-$key
 if [[ -f $prefix/.complete ]]; then
   echo "$prefix"
@@ -79,7 +83,7 @@ if lines:
     with open(sys.argv[1].replace('.sources', '.list'), 'w') as out:
         out.write('\n'.join(lines) + '\n')
 EOF
-  apt-get -o DPkg::Lock::Timeout=600 -q update >&2
+  apt-get -o DPkg::Lock::Timeout=600 -q update >/dev/null
 fi
 
 # Each package's original tarball is all we use (its Debian patches concern Debian's own build;
@@ -90,10 +94,12 @@ for entry in "${sources[@]}"; do
   if ! compgen -G "$downloads/${pkg}_${upstream}.orig.tar.*" >/dev/null; then
     log "fetching $pkg $version"
     # The download as a whole fails when any of its files does; the original tarball is checked below.
-    (cd "$downloads" && apt-get source -q --download-only "$pkg=$version" >&2) || true
+    (cd "$downloads" && apt-get source -q --download-only "$pkg=$version") \
+      >"$downloads/$pkg.log" 2>&1 || true
   fi
   tarball=$(compgen -G "$downloads/${pkg}_${upstream}.orig.tar.*" | grep -v '\.asc$' | head -1 || true)
   if [[ -z $tarball ]]; then
+    tail -n 20 "$downloads/$pkg.log" >&2 || true
     log "no source tarball for $pkg $version"
     exit 1
   fi

@@ -13,6 +13,8 @@
 #include "host/intro.h"
 #include "host/main_window.h"
 #include "host/window_procedure.h"
+#include "platform/display_server.h"
+#include "platform/environment.h"
 #include "platform/window.h"
 #include "scene/scene_timeline.h"
 
@@ -20,16 +22,13 @@ namespace {
 
 constexpr gpu::DriverType kReferenceOnly[] = {gpu::DriverType::Reference};
 
-bool isSet(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr && value[0] != '\0';
-}
-
 }  // namespace
 
 int startCaptureShow(const char* programName, const CaptureShowSettings& settings) {
   // Without a display there is nothing to probe: render through EGL without any window system.
-  if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  if (!platform::display::displayNamed()) {
+    platform::setEnvironment("SDL_VIDEODRIVER", "offscreen", false);
+  }
   platform::allowHeadlessWindowSystem(true);
   setDriverChoice({kReferenceOnly, static_cast<int>(std::size(kReferenceOnly))});
   referenceFrameStep = 1.0f / static_cast<float>(settings.fps);

@@ -45,8 +45,10 @@ fi
 log() { echo "windows deps: $*" >&2; }
 downloads=$cache/downloads
 work=$cache/work-$key
-rm -rf "$work" "$prefix"
+# A run that was stopped keeps the libraries it had finished (each leaves a stamp in the prefix).
+rm -rf "$work"
 mkdir -p "$downloads" "$work" "$prefix"
+done_already() { [[ -f $prefix/.built-$1 ]] && log "$1 already built"; }
 
 # --- Sources ---------------------------------------------------------------------------------
 # apt-get source needs deb-src lines: add them for the Debian archive already configured, once.
@@ -121,76 +123,79 @@ if command -v ccache >/dev/null; then
   cmake_common+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 
-# build NAME SOURCE_DIR [cmake options...]: configure, build and install one CMake project,
-# keeping its output in a log that is shown only when it fails.
-build() {
-  local name=$1 dir=$2
-  shift 2
+# run_step NAME COMMAND...: runs one library's build, keeping its output in a log that is shown
+# only when it fails, and leaves a stamp when it succeeds.
+run_step() {
+  local name=$1
+  shift
+  done_already "$name" && return 0
   local start=$SECONDS logfile=$work/$name.log
   log "building $name"
-  if ! { cmake -S "$dir" -B "$work/build-$name" "${cmake_common[@]}" "$@" &&
-         cmake --build "$work/build-$name" -j "$jobs" &&
-         cmake --install "$work/build-$name"; } >"$logfile" 2>&1; then
+  if ! "$@" >"$logfile" 2>&1; then
     tail -n 60 "$logfile" >&2
     log "$name failed (full log: $logfile)"
     exit 1
   fi
+  touch "$prefix/.built-$name"
   log "$name built in $((SECONDS - start)) s"
 }
 
-build sdl2 "$src/libsdl2" \
+# cmake_project NAME SOURCE_DIR [cmake options...]: configures, builds and installs one project.
+cmake_project() {
+  local name=$1 dir=$2
+  shift 2
+  cmake -S "$dir" -B "$work/build-$name" "${cmake_common[@]}" "$@" &&
+    cmake --build "$work/build-$name" -j "$jobs" &&
+    cmake --install "$work/build-$name"
+}
+
+run_step sdl2 cmake_project sdl2 "$src/libsdl2" \
   -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON \
   -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_VULKAN=OFF
 
-build spirv-cross "$src/spirv-cross" \
+run_step spirv-cross cmake_project spirv-cross "$src/spirv-cross" \
   -DSPIRV_CROSS_SHARED=OFF -DSPIRV_CROSS_STATIC=ON -DSPIRV_CROSS_CLI=OFF \
   -DSPIRV_CROSS_ENABLE_TESTS=OFF -DSPIRV_CROSS_ENABLE_C_API=ON -DSPIRV_CROSS_ENABLE_GLSL=ON \
   -DSPIRV_CROSS_ENABLE_HLSL=OFF -DSPIRV_CROSS_ENABLE_MSL=OFF -DSPIRV_CROSS_ENABLE_CPP=OFF \
   -DSPIRV_CROSS_ENABLE_REFLECT=OFF -DSPIRV_CROSS_ENABLE_UTIL=OFF
 
-build freetype "$src/freetype" \
+run_step freetype cmake_project freetype "$src/freetype" \
   -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
   -DFT_DISABLE_BROTLI=ON
 
-build googletest "$src/googletest" -DBUILD_GMOCK=ON -Dgtest_disable_pthreads=OFF
+run_step googletest cmake_project googletest "$src/googletest" -DBUILD_GMOCK=ON -Dgtest_disable_pthreads=OFF
 
 # libepoxy builds with meson; only its OpenGL (WGL) part is needed.
-start=$SECONDS
-log "building libepoxy"
-if ! { meson setup "$work/build-libepoxy" "$src/libepoxy" --cross-file "$here/meson-cross.ini" \
-         --prefix "$prefix" --libdir lib --buildtype release -Ddefault_library=shared \
-         -Degl=no -Dglx=no -Dx11=false -Dtests=false -Ddocs=false &&
-       ninja -C "$work/build-libepoxy" -j "$jobs" &&
-       ninja -C "$work/build-libepoxy" install; } >"$work/libepoxy.log" 2>&1; then
-  tail -n 60 "$work/libepoxy.log" >&2
-  log "libepoxy failed (full log: $work/libepoxy.log)"
-  exit 1
-fi
-log "libepoxy built in $((SECONDS - start)) s"
+build_libepoxy() {
+  meson setup "$work/build-libepoxy" "$src/libepoxy" --cross-file "$here/meson-cross.ini" \
+    --prefix "$prefix" --libdir lib --buildtype release -Ddefault_library=shared \
+    -Degl=no -Dglx=no -Dx11=false -Dtests=false -Ddocs=false &&
+    ninja -C "$work/build-libepoxy" -j "$jobs" &&
+    ninja -C "$work/build-libepoxy" install
+}
 
 # shaderc builds SPIRV-Tools and glslang inside its own tree; only the one static library that
 # bundles all three is built. The SPIR-V grammar comes from Debian's header-only spirv-headers
 # package (its source package cannot be fetched), copied so that no Linux include folder is used.
-mkdir -p "$work/spirv-headers/include"
-cp -r /usr/include/spirv "$work/spirv-headers/include/"
-ln -s "$src/spirv-tools" "$src/shaderc/third_party/spirv-tools"
-ln -s "$src/glslang" "$src/shaderc/third_party/glslang"
-start=$SECONDS
-log "building shaderc with SPIRV-Tools and glslang (the longest part)"
-if ! { cmake -S "$src/shaderc" -B "$work/build-shaderc" "${cmake_common[@]}" \
-         -DSHADERC_SKIP_TESTS=ON -DSHADERC_SKIP_EXAMPLES=ON -DSHADERC_SKIP_COPYRIGHT_CHECK=ON \
-         -DSHADERC_ENABLE_WERROR_COMPILE=OFF -DSPIRV_SKIP_EXECUTABLES=ON -DSPIRV_SKIP_TESTS=ON \
-         -DSPIRV_WERROR=OFF -DSPIRV-Headers_SOURCE_DIR="$work/spirv-headers" \
-         -DENABLE_GLSLANG_BINARIES=OFF -DENABLE_CTEST=OFF -DGLSLANG_TESTS=OFF &&
-       cmake --build "$work/build-shaderc" -j "$jobs" --target shaderc_combined; } \
-     >"$work/shaderc.log" 2>&1; then
-  tail -n 60 "$work/shaderc.log" >&2
-  log "shaderc failed (full log: $work/shaderc.log)"
-  exit 1
-fi
-install -D -m 644 "$work/build-shaderc/libshaderc/libshaderc_combined.a" "$prefix/lib/libshaderc_combined.a"
-cp -r "$src/shaderc/libshaderc/include/shaderc" "$prefix/include/"
-log "shaderc built in $((SECONDS - start)) s"
+build_shaderc() {
+  mkdir -p "$work/spirv-headers/include"
+  cp -r /usr/include/spirv "$work/spirv-headers/include/"
+  ln -sfn "$src/spirv-tools" "$src/shaderc/third_party/spirv-tools"
+  ln -sfn "$src/glslang" "$src/shaderc/third_party/glslang"
+  cmake -S "$src/shaderc" -B "$work/build-shaderc" "${cmake_common[@]}" \
+    -DSHADERC_SKIP_TESTS=ON -DSHADERC_SKIP_EXAMPLES=ON -DSHADERC_SKIP_COPYRIGHT_CHECK=ON \
+    -DSHADERC_ENABLE_WERROR_COMPILE=OFF -DSPIRV_SKIP_EXECUTABLES=ON -DSPIRV_SKIP_TESTS=ON \
+    -DSPIRV_WERROR=OFF -DSPIRV-Headers_SOURCE_DIR="$work/spirv-headers" \
+    -DENABLE_GLSLANG_BINARIES=OFF -DENABLE_CTEST=OFF -DGLSLANG_TESTS=OFF &&
+    cmake --build "$work/build-shaderc" -j "$jobs" --target shaderc_combined &&
+    install -D -m 644 "$work/build-shaderc/libshaderc/libshaderc_combined.a" \
+      "$prefix/lib/libshaderc_combined.a" &&
+    cp -r "$src/shaderc/libshaderc/include/shaderc" "$prefix/include/"
+}
+
+run_step libepoxy build_libepoxy
+# The longest part: about two thirds of the whole.
+run_step shaderc build_shaderc
 
 # Licence texts of everything that ends up inside the shipped programs.
 lic=$prefix/licenses

@@ -67,6 +67,7 @@ TEST(SongAudio, WavFilesHoldStereoFloatAtTheSongsRate) {
   std::ifstream in(path, std::ios::binary);
   const std::vector<std::uint8_t> file((std::istreambuf_iterator<char>(in)),
                                        std::istreambuf_iterator<char>());
+  in.close();  // a file still open cannot be removed on every system
   fs::remove(path);
   ASSERT_EQ(file.size(), 44u + 24u);
   auto u16 = [&](std::size_t at) { return file[at] | file[at + 1] << 8; };

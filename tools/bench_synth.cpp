@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/process_memory.h"
+#include "platform/process_stats.h"
 #include "synth/sound.h"
 #include "synth/synth.h"
 
@@ -108,10 +108,9 @@ void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 #pragma GCC diagnostic pop
 
 int main() {
-  double load[3] = {};
-  getloadavg(load, 3);
   std::printf("Synthesizer benchmark: %u frames (%.3f s of sound), %u cores, load average %.2f\n",
-              synth::kSongFrames, kSongSeconds, std::thread::hardware_concurrency(), load[0]);
+              synth::kSongFrames, kSongSeconds, std::thread::hardware_concurrency(),
+              platform::loadAverage());
 
   for (int threads : {1, 2}) {
     Figures wall;

@@ -1,8 +1,8 @@
-// Peak memory on Windows: the process's peak working set.
+// Process figures on Windows: the peak working set. Windows keeps no load average.
 #include <windows.h>
 #include <psapi.h>
 
-#include "platform/process_memory.h"
+#include "platform/process_stats.h"
 
 namespace platform {
 
@@ -12,5 +12,7 @@ double peakResidentMegabytes() {
   if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return 0.0;
   return counters.PeakWorkingSetSize / (1024.0 * 1024.0);
 }
+
+double loadAverage() { return -1.0; }
 
 }  // namespace platform

@@ -186,8 +186,8 @@ build_shaderc() {
     -DSHADERC_SKIP_TESTS=ON -DSHADERC_SKIP_EXAMPLES=ON -DSHADERC_SKIP_COPYRIGHT_CHECK=ON \
     -DSHADERC_ENABLE_WERROR_COMPILE=OFF -DSPIRV_SKIP_EXECUTABLES=ON -DSPIRV_SKIP_TESTS=ON \
     -DSPIRV_WERROR=OFF -DSPIRV-Headers_SOURCE_DIR="$work/spirv-headers" \
-    -DENABLE_GLSLANG_BINARIES=OFF -DENABLE_CTEST=OFF -DGLSLANG_TESTS=OFF &&
-    cmake --build "$work/build-shaderc" -j "$jobs" --target shaderc_combined &&
+    -DENABLE_GLSLANG_BINARIES=OFF -DENABLE_CTEST=OFF &&
+    cmake --build "$work/build-shaderc" -j "$jobs" --target shaderc_combined_genfile &&
     install -D -m 644 "$work/build-shaderc/libshaderc/libshaderc_combined.a" \
       "$prefix/lib/libshaderc_combined.a" &&
     cp -r "$src/shaderc/libshaderc/include/shaderc" "$prefix/include/"

@@ -776,6 +776,13 @@ def check(table, orders):
             last_on = max(last_on, ons[-1][0])
     if last_on != 2192:
         problems.append(f'the last note-on falls in row {last_on}, not 2192')
+    thirds, seconds, off_row0 = harmony_figures(table, orders)
+    if thirds < 0.5:
+        problems.append(f'the chord\'s third sounds on only {100 * thirds:.0f} % of the played rows')
+    if seconds:
+        problems.append(f'{seconds} rows of minor seconds in close register in bars 115-120')
+    if off_row0 < 1 / 3:
+        problems.append(f'only {100 * off_row0:.0f} % of the bass notes in the drops move off row 0')
     return problems
 
 
@@ -888,7 +895,7 @@ def harmony_figures(table, orders):
     seconds = 0                                  # minor seconds in close register, finale
     for row in range(115 * ROWS, 121 * ROWS):
         heard = sorted(notes[k][row] for k in PITCHED if notes[k][row] is not None)
-        seconds += any(b - a == 1 for i, a in enumerate(heard) for b in heard[i + 1:])
+        seconds += any(b - a in (1, 13) for i, a in enumerate(heard) for b in heard[i + 1:])
     bass_ons = [(row % ROWS) for first, last in DROPS
                 for row in range(first * ROWS, (last + 1) * ROWS)
                 if 2 <= table[orders[1][row // ROWS]][row % ROWS] <= 127]

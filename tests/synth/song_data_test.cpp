@@ -150,11 +150,14 @@ std::vector<std::vector<int>> soundingNotes(const std::vector<int>& tracks) {
   return rows;
 }
 
+// A minor second, or the same a ninth apart, rubs hard when both notes sit in the same register.
 TEST(SongTables, FinaleHoldsNoMinorSecondInCloseRegister) {
   const std::vector<std::vector<int>> rows = soundingNotes({0, 1, 2, 3, 4, 5, 6, 7, 12});
   for (int row = 115 * kRowsPerPattern; row < 121 * kRowsPerPattern; ++row) {
     for (int a : rows[row]) {
-      for (int b : rows[row]) EXPECT_NE(b - a, 1) << "notes " << a << " and " << b << " in row " << row;
+      for (int b : rows[row]) {
+        EXPECT_FALSE(b - a == 1 || b - a == 13) << "notes " << a << " and " << b << " in row " << row;
+      }
     }
   }
 }

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "platform/audio.h"
+#include "platform/library_noise.h"
+#include "platform/program_name.h"
 
 namespace platform {
 namespace {
@@ -66,6 +68,7 @@ Result startAudioPlayback(const AudioBuffer& buffer) {
   playback.buffer = buffer;
   playback.position = 0;
 
+  quietAudioLibraries();
   std::string problem;
   SDL_AudioDeviceID device = startDevice(problem);
   if (device == 0) {
@@ -74,12 +77,12 @@ Result startAudioPlayback(const AudioBuffer& buffer) {
     std::string dummyProblem;
     device = startDevice(dummyProblem);
     if (device == 0) {
-      std::fprintf(stderr, "No audio device (%s), and the dummy driver failed too (%s): no sound\n",
-                   problem.c_str(), dummyProblem.c_str());
+      std::fprintf(stderr, "%s: no audio device (%s), and the dummy driver failed too (%s): "
+                   "no sound\n", programName(), problem.c_str(), dummyProblem.c_str());
       return kFail;
     }
-    std::fprintf(stderr, "No audio device (%s): playing on the silent dummy driver\n",
-                 problem.c_str());
+    std::fprintf(stderr, "%s: no audio device (%s): playing on the silent dummy driver\n",
+                 programName(), problem.c_str());
   }
   playback.device = device;
   SDL_PauseAudioDevice(device, 0);

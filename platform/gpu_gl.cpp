@@ -24,6 +24,7 @@
 
 #include "platform/gl_shader_code.h"
 #include "platform/gpu.h"
+#include "platform/program_name.h"
 #include "platform/sdl_window_internal.h"
 
 namespace platform::gpu {
@@ -449,7 +450,8 @@ GLuint GlDevice::program(GlVertexShader* vertex, GlPixelShader* pixel) {
     glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
     std::string log(static_cast<std::size_t>(std::max(length, 1)), '\0');
     glGetProgramInfoLog(program, length, nullptr, log.data());
-    std::fprintf(stderr, "OpenGL: a vertex and pixel shader pair does not link: %s\n", log.c_str());
+    std::fprintf(stderr, "%s: OpenGL: a vertex and pixel shader pair does not link: %s\n",
+                 programName(), log.c_str());
     glDeleteProgram(program);
     program = 0;  // remembered, so a broken pair is reported once and then skipped
   }
@@ -477,7 +479,7 @@ GLuint compileStage(GLenum kind, const std::string& glsl) {
   glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
   std::string log(static_cast<std::size_t>(std::max(length, 1)), '\0');
   glGetShaderInfoLog(shader, length, nullptr, log.data());
-  std::fprintf(stderr, "OpenGL: shader does not compile: %s\n", log.c_str());
+  std::fprintf(stderr, "%s: OpenGL: shader does not compile: %s\n", programName(), log.c_str());
   glDeleteShader(shader);
   return 0;
 }
@@ -553,15 +555,15 @@ Result createDeviceAndSwapChain(DriverType driverType, const SwapChainDesc& desc
       driverType == DriverType::Hardware ? sdl::GlRenderer::Any : sdl::GlRenderer::Software;
   if (sdl::glContext(desc.outputWindow, wanted, &error) == nullptr) {
     if (!reportedContextFailure) {
-      std::fprintf(stderr, "%s\n", error.c_str());
+      std::fprintf(stderr, "%s: %s\n", programName(), error.c_str());
       reportedContextFailure = true;
     }
     return kUnsupported;
   }
   if (epoxy_gl_version() < 45) {
     if (!reportedContextFailure) {
-      std::fprintf(stderr, "OpenGL 4.5 is needed; this context offers %d.%d\n",
-                   epoxy_gl_version() / 10, epoxy_gl_version() % 10);
+      std::fprintf(stderr, "%s: OpenGL 4.5 is needed; this context offers %d.%d\n",
+                   programName(), epoxy_gl_version() / 10, epoxy_gl_version() % 10);
       reportedContextFailure = true;
     }
     return kUnsupported;

@@ -228,6 +228,11 @@ bool startWindowSystem() {
     return false;
   }
 
+  if (!driverRequested && isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY")) {
+    // Only an X server is named. Left to itself SDL would try Wayland after a failed X display,
+    // and the Wayland client library prints a complaint of its own about XDG_RUNTIME_DIR.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  }
   bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   // SDL falls back to its offscreen driver by itself when no display opens; a viewer who did
   // not allow that would get an invisible window, so it counts as a failure then.

@@ -23,6 +23,10 @@ SceneTimeline* SceneTimeline::instance() {
 
 SceneTimeline::SceneTimeline() = default;
 
+SceneTimeline::~SceneTimeline() {
+  for (std::uint32_t i = 0; i < sceneCount; ++i) delete scenes.at(i);
+}
+
 void SceneTimeline::build() { buildFrom(kShowRows, kShowRowCount); }
 
 void SceneTimeline::buildFrom(const Row* rows, std::size_t count) {

@@ -23,6 +23,11 @@ class SceneTimeline {
   static SceneTimeline* instance();
 
   SceneTimeline();
+  SceneTimeline(const SceneTimeline&) = delete;
+  SceneTimeline& operator=(const SceneTimeline&) = delete;
+  // Deletes the scenes it holds. The show's timeline lives until the process ends; timelines
+  // made by tests and tools are dropped with their scenes.
+  ~SceneTimeline();
 
   void build();
   // Creates the scenes of the rows in order, then prepares them: the loading scene (row 0)

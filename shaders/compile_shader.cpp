@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "gfx/device.h"
+#include "platform/program_name.h"
 #include "scene/scene.h"
 #include "shaders/shader_source.h"
 
@@ -164,9 +165,18 @@ platform::ShaderCode* compileShader(ShaderStage stage, const char* shaderModStri
   }
   if (platform::failed(compiled.result) || compiled.code == nullptr) {
     if (!compiled.messages.empty()) {
-      std::fprintf(stderr, "shader compiler (%s, SHADER_MOD %s):\n%s\n",
-                   stage == ShaderStage::Vertex ? "VS" : "PS", shaderModString,
-                   compiled.messages.c_str());
+      // Every line names the program, the compiler's own lines too.
+      const char* program = platform::programName();
+      std::fprintf(stderr, "%s: shader compiler (%s, SHADER_MOD %s):\n", program,
+                   stage == ShaderStage::Vertex ? "VS" : "PS", shaderModString);
+      std::size_t from = 0;
+      while (from < compiled.messages.size()) {
+        std::size_t end = compiled.messages.find('\n', from);
+        if (end == std::string::npos) end = compiled.messages.size();
+        std::fprintf(stderr, "%s:   %.*s\n", program, static_cast<int>(end - from),
+                     compiled.messages.c_str() + from);
+        from = end + 1;
+      }
     }
     throw "error in shader";
   }

@@ -8,6 +8,7 @@
 
 #include "platform/audio.h"
 #include "platform/memory.h"
+#include "platform/program_name.h"
 
 alignas(64) float soundBuffer[synth::kSongFloats];
 
@@ -40,7 +41,8 @@ void startSongRender() {
     });
   } catch (const std::system_error& error) {
     // The buffer stays zero: the song plays as silence and the show goes on.
-    std::fprintf(stderr, "Could not start the sound thread: %s\n", error.what());
+    std::fprintf(stderr, "%s: could not start the sound thread: %s\n", platform::programName(),
+                 error.what());
   }
 }
 

@@ -12,6 +12,7 @@ packages=(
   zlib1g-dev
   libgl1-mesa-dri libegl-mesa0 libegl-dev mesa-utils
   xvfb xauth xdotool x11-utils libx11-dev
+  libasound2-dev
   ffmpeg
   python3-numpy python3-scipy python3-matplotlib
   # The Windows build: the MinGW-w64 cross compiler, the build tools the dependencies' sources

@@ -119,8 +119,9 @@ const WorldTextures& worldTextures() {
 }
 
 SceneDistanceField* makeWorld(const char* variant) {
-  static std::map<std::string, SceneDistanceField*> made;  // compiled once per variant
-  SceneDistanceField*& scene = made[variant];
+  // Compiled once per variant and kept for the whole test run, as the show keeps its scenes.
+  static auto* made = new std::map<std::string, SceneDistanceField*>();
+  SceneDistanceField*& scene = (*made)[variant];
   if (scene != nullptr) return scene;
   const WorldTextures& textures = worldTextures();
   scene = new SceneDistanceField(variant);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A window destroyed by another program (xdotool windowclose destroys it in the X server) ends
 # the show as closing it would: an orderly shutdown, exit code 0, and no X error on the way.
-# Needs DISPLAY and xdotool (the test command runs everything under Xvfb); skipped without them.
+# Every line the show prints on the way names it, whatever the libraries below it meet (no sound
+# card, a display that cannot be opened). Needs DISPLAY and xdotool (the test command runs everything under Xvfb); skipped without them.
 set -u
 program=${1:?path to intro_fixed}
 if [[ -z "${DISPLAY:-}" ]] || ! command -v xdotool >/dev/null; then
@@ -12,7 +13,9 @@ log=$(mktemp)
 trap 'rm -f "$log"; [[ -n "${pid:-}" ]] && kill "$pid" 2>/dev/null' EXIT
 fail() { echo "FAIL: $*"; echo "--- program output:"; cat "$log"; exit 1; }
 
-SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "$program" >"$log" 2>&1 &
+# The audio driver SDL picks by itself: on a machine without a sound card the ALSA library meets
+# the failure first.
+env -u SDL_AUDIODRIVER "$program" >"$log" 2>&1 &
 pid=$!
 wid=""
 for _ in $(seq 1 150); do
@@ -45,4 +48,9 @@ code=$?
 pid=""
 [[ $code -eq 0 ]] || fail "exit code $code, expected 0"
 grep -q "X Error" "$log" && fail "an X error was printed"
+name=$(basename "$program")
+grep -v "^$name: " "$log" && fail "lines without the program's name"
+env -u WAYLAND_DISPLAY DISPLAY=:1234 XDG_RUNTIME_DIR= "$program" >"$log" 2>&1 && fail "ran without a display"
+grep -q . "$log" || fail "no message without a display"
+grep -v "^$name: " "$log" && fail "lines without the program's name (no display)"
 echo "PASS: the window destroyed from outside closed the show with exit code 0"

@@ -228,7 +228,11 @@ bool startWindowSystem() {
     return false;
   }
 
-  if (!driverRequested && isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY")) {
+  const auto named = [](const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != 0;
+  };
+  if (!driverRequested && named("DISPLAY") && !named("WAYLAND_DISPLAY")) {
     // Only an X server is named. Left to itself SDL would try Wayland after a failed X display,
     // and the Wayland client library prints a complaint of its own about XDG_RUNTIME_DIR.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");

@@ -1,7 +1,8 @@
 // The compiled-code block that compileHlsl hands out and the OpenGL device takes back: GLSL 450
 // text plus what the device needs beside it (the stage, and for a vertex stage its input
 // semantics with the attribute location of each). Shared by shader_compiler_shaderc.cpp and
-// gpu_gl.cpp only; to everyone else the block is opaque bytes.
+// the OpenGL device (gpu_gl.cpp, gpu_gl_create.cpp) only; to everyone else the block is opaque
+// bytes.
 #pragma once
 
 #include <cstddef>

@@ -183,46 +183,81 @@ t0[104] = notes_at({0: 62, 6: 66}, length=4)
 put(t0, 129, [held(64), HOLD_RELEASE, held(67), HOLD_RELEASE, held(71), HOLD, held(69),
               P('- - - - - - - - 38 - - - - - . .'), PINNED[8]])
 
-# --- Track 1: the saw stack. A drone of roots in the intro, the bass under the song, and a high
-# line in the closing section.
+# --- Track 1: the bass. A round, low voice (D1 to C2) that ducks under every beat of the kick
+# and fills the space between the kicks, legato through each section; a high B over the snare
+# rolls into the drops.
 t1 = parts[1]
 
 
-def bass_two_bars(bar, chord, i):
-    return held(root(chord, 38)) if i % 2 == 0 else HOLD
+BASS_ROWS = [0] * (SLOTS * ROWS)
 
 
-def bass_offbeat_two_bars(bar, chord, i):
-    """The builds: one note per chord, entering on the offbeat after the kick."""
-    return notes_at({2: root(chord, 38)}, length=30) if i % 2 == 0 else HOLD_RELEASE
+def line(notes, end):
+    """notes: (bar, row, note) in order, each held until the next one starts (legato: the bass
+    leaves no gap inside a section); the last is released at (bar, row) `end`."""
+    starts = [bar * ROWS + row for bar, row, _ in notes] + [end[0] * ROWS + end[1]]
+    for (_, _, note), start, stop in zip(notes, starts, starts[1:]):
+        BASS_ROWS[start:stop] = [note] + [1] * (stop - start - 1)
 
 
-BASS_RUNS = {41, 49, 58, 66, 112, 120, 128}      # phrase ends that run up into the next phrase
+def chord_changes(first, last, every=2, tones=None):
+    """The chord's bass note at row 2 of the first bar and of every bar where the chord changes
+    (at least every `every` bars). The instrument's duck runs a beat-long cycle from each note's
+    start, so a note that sounds with the kick starts half a beat after one: its duck then falls
+    on every beat."""
+    notes, since = [], every
+    for bar in range(first, last + 1):
+        if since >= every or CHORDS[bar] != CHORDS[bar - 1]:
+            notes.append((bar, 2, (tones or BASS_NOTE)[CHORDS[bar]]))
+            since = 0
+        since += 1
+    return notes
 
 
-def bass_drop(bar, chord, i):
-    """The drops: every note starts on an offbeat, half a beat after a kick, so bass attacks
-    never meet kick peaks; the first bar of a chord holds its root, the second moves to the
-    octave, and the last bar of a phrase runs up to the next chord."""
-    r = root(chord, 40)
-    if bar in BASS_RUNS:
-        return notes_at({2: r, 10: r + 7, 14: r + 12}, length=3)
-    if i % 2 == 1:   # the finale's second phrase moves to the fifth instead of the octave
-        return notes_at({2: r, 10: r + (7 if 113 <= bar < 121 else 12)}, length=7)
-    return notes_at({2: r}, length=13)
+# The bass keeps its notes between E1 and C2 (41 to 65 Hz), where the instrument's duck works
+# best: the D chord stands on its third (F#1, the bass walking down E C G F#), and the second bar
+# of each chord answers its first note with another tone of the chord a few steps away.
+BASS_NOTE = {'Em': 40, 'C': 48, 'G': 43, 'D': 42, 'Am': 45}
+BASS_ANSWER = {'Em': 47, 'C': 43, 'G': 47, 'D': 45}
+LOW_BASS = {'Em': 40, 'C': 40, 'G': 43, 'D': 38}
+BASS_RUNS = {41, 49, 58, 66, 112, 120, 128}      # phrase ends that walk up into the next phrase
 
 
-put(t1, 2, each_bar(2, 13, bass_two_bars))
-put(t1, 14, each_bar(14, 33, bass_offbeat_two_bars))
-put(t1, 34, each_bar(34, 50, bass_drop))
-put(t1, 51, each_bar(51, 66, lambda bar, chord, i: bass_drop(bar, chord, 0) if bar in BASS_RUNS
-                     else notes_at({2: root(chord, 40)}, length=13)))
-put(t1, 80, each_bar(80, 88, bass_two_bars))     # out of the breakdown (bars 67 to 79)
-put(t1, 89, [PINNED[38], HOLD, held(72), HOLD_RELEASE, held(74), HOLD, held(78), HOLD_RELEASE,
-             held(76), HOLD, held(79), HOLD_RELEASE, held(83), HOLD, held(78), HOLD_RELEASE])
-put(t1, 105, each_bar(105, 128, bass_drop))
-put(t1, 129, each_bar(129, 136, bass_two_bars))
-t1[137] = PINNED[8]
+def drop_line(first, last, restate=True, answers=True, answer_row=10):
+    """The drops: each chord's bass note half a beat after the kick, restated in the chord's
+    second bar (restate) and answered at answer_row of that bar (answers); the last bar of a
+    phrase walks F#, A, B up to the E that opens the next phrase."""
+    notes = []
+    for bar in range(first, last + 1):
+        chord = CHORDS[bar]
+        r = BASS_NOTE[chord]
+        second = bar > first and CHORDS[bar - 1] == chord
+        if bar in BASS_RUNS:
+            notes += [(bar, 2, r), (bar, 10, 45), (bar, 14, 47)]
+        elif not second:
+            notes.append((bar, 2, r))
+        else:
+            notes += (([(bar, 2, r)] if restate else []) +
+                      ([(bar, answer_row, BASS_ANSWER[chord])] if answers else []))
+    return notes
+
+
+# The intro's kicks fall where its given patterns put them, some held for a whole beat: the bass
+# enters before them and then plays only in the gaps they leave, on a pedal E.
+line([(2, 0, 48)], (3, 12))                      # C2 under the motif, before the kick enters
+INTRO_BASS_GAPS = [(4, 2, 7), (5, 6, 8), (6, 6, 8), (8, 2, 7), (9, 6, 8), (10, 6, 8), (11, 5, 9)]
+#                  (bar, first row, rows): clear of the kick and its tail
+for bar, first, rows in INTRO_BASS_GAPS:
+    line([(bar, first, 40)], (bar, first + rows))
+# The snare rolls into the two drops have no kick under them: there the bass leaves the low end
+# for a high B (the sixth of the D chord), softened by the instrument's low pass, and holds it
+# into the drop's first beat.
+line(chord_changes(16, 32) + [(33, 0, 83)] + drop_line(34, 50) +
+     drop_line(51, 66, restate=False, answers=False), (67, 0))
+line(chord_changes(76, 88) + chord_changes(89, 103, tones=LOW_BASS) + [(104, 0, 71)] +
+     drop_line(105, 120) + drop_line(121, 128, answer_row=6) +   # the last phrase answers sooner
+     chord_changes(129, 136), (137, 0))
+put(t1, 0, [tuple(BASS_ROWS[i:i + ROWS]) for i in range(0, len(BASS_ROWS), ROWS)])
 
 # --- Track 2: crushed saws. High plinks in the intro, a riff in the rise and late in the finale.
 t2 = parts[2]
@@ -388,13 +423,16 @@ def hats(steady, fill=HAT_SIXTEENTHS):
 
 put(t9, 4, [HAT_ENTRY] * 4 + [HAT_AROUND] + [HAT_LATE] * 3 + [SILENT] + [HAT_AROUND] * 3)
 put(t9, 16, each_bar(16, 23, hats(HAT_OFF)))
-put(t9, 24, each_bar(24, 33, hats(HAT_OFF)))
+put(t9, 28, each_bar(28, 33, hats(HAT_OFF)))    # the pluck section opens without them
+t9[31] = HAT_SIXTEENTHS
 put(t9, 34, each_bar(34, 50, hats(HAT_OPEN, HAT_FILL)))
 put(t9, 51, each_bar(51, 66, hats(HAT_OFF, HAT_FILL)))
 t9[104] = HAT_ENTRY
 t9[66] = HAT_FILL
 put(t9, 80, [PINNED[147]] * 9)
 put(t9, 105, each_bar(105, 128, hats(HAT_OPEN, HAT_FILL)))
+for bar in (40, 48, 111, 119):                   # two-bar fills close the drops' phrases
+    t9[bar] = HAT_FILL
 
 # --- Track 10: the snare. Half time (beat three) in the builds and the drops, on two and four
 # in the finale's last phrase; runs down the drums at phrase ends and a roll into each drop.
@@ -427,29 +465,25 @@ t10[104] = SNARE_ROLL
 put(t10, 105, each_bar(105, 128, snare({112, 120, 128}, back=range(121, 128))))
 
 # --- Track 11: the low boom, tuned to E and B (the key's root and fifth): it sounds only in
-# bars of Em and of G, whose chords hold both notes or the third, never against the drums' break.
+# bars of Em and of G, whose chords hold both notes or the third. A soft swell of a beat, it fills
+# the beats without a kick, where the bass ducks all the same: the low end keeps going there.
 t11 = parts[11]
-BOOM = P('28 - - . . . . . . . . . . . . .')
-t11[9] = P('. . . . 28 - - . . . . . . . . .')
 
 
-BOOM_DOUBLE = P('28 - - . . . . . . . 28 - . . . .')   # the first bar of a drop's phrase
+def booms(rows):
+    return notes_at({row: 28 for row in rows}, length=2)
 
 
-def boom(bar, chord, i):
-    return BOOM if chord in ('Em', 'G') else SILENT
-
-
-def boom_drop(bar, chord, i):
-    return BOOM_DOUBLE if chord == 'Em' and i % 8 == 0 else boom(bar, chord, i)
-
-
-put(t11, 14, each_bar(14, 33, boom))
-put(t11, 34, each_bar(34, 50, boom_drop))
-put(t11, 51, each_bar(51, 66, boom_drop))
-put(t11, 83, each_bar(83, 88, boom))
-put(t11, 89, each_bar(89, 104, boom))
-put(t11, 105, each_bar(105, 128, boom_drop))
+BOOM_HITS = {                      # bar: rows; the intro's between its given kicks
+    9: (4, 12), 12: (10,), 14: (4, 12), 15: (4, 12),
+}
+for first, last, rows in ((16, 23, (4, 12)), (24, 31, (4, 8, 12)), (80, 88, (4, 12)),
+                          (89, 103, (4, 12)), (129, 136, (4, 12))):
+    for bar in range(first, last + 1):
+        if CHORDS[bar] in ('Em', 'G'):
+            BOOM_HITS[bar] = rows
+for bar, rows in BOOM_HITS.items():
+    t11[bar] = booms(rows)
 
 # --- Track 12: the closing voice, from 164 seconds.
 t12 = parts[12]
@@ -498,7 +532,7 @@ def pluck_pad(first_gain):
         (OP, [SWAP], 'Swap'),
         (DELAY, [40, 100, 72, 48, 0, 0, 22, 1], 'Delay, 224 samples'),
         (OP, [SWAP], 'Swap'),
-        (OUT, level(32, 30, 1.8), 'Output'),
+        (OUT, level(32, 30, 0.3), 'Output'),
     ]
 
 
@@ -514,28 +548,32 @@ INSTRUMENTS = [
         (OP, [SWAP], 'Swap'),
         (OUT, [81, 90], 'Output'),
     ]),
-    ('Instrument 1: three detuned ramps through a swept notch and an enveloped low pass (bass).', [
-        (ENV, [24, 70, 48, 60, 128], 'Envelope: amplitude, a pluck that settles before the next kick'),
-        (ENV, [8, 74, 30, 70, 128], 'Envelope: filter'),
+    ('Instrument 1: a round low triangle with two ramps for its edge, ducked on every beat (bass).', [
+        (ENV, [20, 80, 124, 64, 128], 'Envelope: amplitude, held nearly full while the note lasts'),
+        (ENV, [0, 70, 0, 64, 128], 'Envelope: filter, a short bright edge on each note'),
         (MOD, [100, 108], 'ModStore to unit 13 cutoff'),
         (OP, [DROP], 'Drop'),
-        (OSC, [64, 64, 45, 64, 120, 63, RAMP | LFO], 'Oscillator Ramp Lfo: a cycle per beat, shaped nearly square'),
-        (MOD, [100, 100], 'ModStore to unit 12 cutoff'),
+        (OSC, [64, 64, 110, 64, 118, 86, RAMP | LFO],
+         'Oscillator Ramp Lfo: a cycle per beat, shaped nearly square, high from the kick on'),
+        (MOD, [68, 100], 'ModStore to unit 12 cutoff'),
         (OP, [DROP], 'Drop'),
-        (OSC, [64, 58, 0, 128, 64, 36, RAMP], 'Oscillator Ramp'),
-        (OSC, [64, 70, 40, 128, 64, 36, RAMP], 'Oscillator Ramp'),
-        (OSC, [76, 64, 0, 64, 64, 28, RAMP], 'Oscillator Ramp, an octave up'),
+        (OSC, [64, 64, 32, 64, 80, 128, RAMP],
+         'Oscillator Ramp: a triangle, rounded towards a sine, starting from its zero crossing'),
+        (OSC, [64, 64, 64, 128, 64, 12, RAMP], 'Oscillator Ramp: a soft saw, for its overtones'),
+        (OSC, [76, 64, 64, 128, 64, 12, RAMP], 'Oscillator Ramp, an octave up'),
         (OP, [ADD], 'Add'),
         (OP, [ADD], 'Add'),
-        (FLT, [48, 200, LOW | HIGH], 'Filter Low + High: a wide notch on the fundamental while the kick sounds'),
-        (FLT, [22, 80, LOW], 'Filter Low'),
+        (FLT, [6, 255, LOW | HIGH],
+         'Filter Low + High: a wide notch that the Lfo moves onto the bass (55 Hz) while the kick '
+         'sounds and down to nothing between the kicks'),
+        (FLT, [16, 128, LOW], 'Filter Low: closed to about 110 Hz once the edge has passed'),
         (OP, [MUL], 'Multiply'),
         (SPLIT, [], 'Split'),
-        (DELAY, [24, 100, 40, 40, 0, 0, 17, 1], 'Delay, 2 ticks'),
+        (DELAY, [16, 100, 40, 40, 0, 0, 17, 1], 'Delay, 2 ticks: faint, echoes would fill the ducks'),
         (OP, [SWAP], 'Swap'),
-        (DELAY, [24, 100, 40, 40, 27, 20, 18, 1], 'Delay, 4 ticks, slowly moving'),
+        (DELAY, [16, 100, 40, 40, 27, 20, 18, 1], 'Delay, 4 ticks, slowly moving'),
         (OP, [SWAP], 'Swap'),
-        (OUT, level(101, 34, -0.2), 'Output'),
+        (OUT, [235, 10], 'Output: little reverberation, which would fill the ducks too'),
     ]),
     ('Instrument 2: two ramps, saturated, filtered and crushed.', [
         (ENV, [2, 70, 24, 62, 80], 'Envelope'),
@@ -549,7 +587,7 @@ INSTRUMENTS = [
         (OP, [MUL], 'Multiply'),
         (DELAY, [36, 100, 60, 48, 0, 0, 19, 1], 'Delay, 4/3 tick'),
         (SPLIT, [], 'Split'),
-        (OUT, level(52, 50, 1.8), 'Output'),
+        (OUT, level(52, 50, -1.7), 'Output'),
     ]),
     ('Instrument 3: a sine bell through two short combs.', [
         (ENV, [2, 76, 0, 72, 40], 'Envelope'),
@@ -560,7 +598,7 @@ INSTRUMENTS = [
         (OP, [SWAP], 'Swap'),
         (DELAY, [56, 100, 88, 72, 0, 0, 21, 1], 'Delay, 160 samples'),
         (OP, [SWAP], 'Swap'),
-        (OUT, level(46, 62, 0.8), 'Output'),
+        (OUT, level(46, 62, -0.7), 'Output'),
     ]),
     ('Instrument 4: a warm pad of two ramps and a sine, its brightness following a second envelope.',
      pluck_pad(93)),
@@ -583,7 +621,7 @@ INSTRUMENTS = [
         (OP, [SWAP], 'Swap'),
         (DELAY, [30, 100, 56, 48, 0, 0, 18, 1], 'Delay, 4 ticks'),
         (OP, [SWAP], 'Swap'),
-        (OUT, level(58, 46, 2.8), 'Output'),
+        (OUT, level(58, 46, 1.3), 'Output'),
     ]),
     ('Instrument 6: a slow sine whose phase a chain of ramps modulates at the note\'s rate.', [
         (ENV, [4, 74, 40, 66, 36], 'Envelope'),
@@ -598,7 +636,7 @@ INSTRUMENTS = [
         (OP, [MUL], 'Multiply'),
         (DELAY, [40, 100, 64, 48, 0, 0, 17, 1], 'Delay, 2 ticks'),
         (SPLIT, [], 'Split'),
-        (OUT, level(66, 83, 2.8), 'Output'),
+        (OUT, level(66, 83, 1.3), 'Output'),
     ]),
     ('Instrument 7: instrument 4 with a lower first gain.', pluck_pad(78)),
     ('Instrument 8: a sine whose pitch falls with its shaped second envelope (the kick).', [
@@ -614,7 +652,9 @@ INSTRUMENTS = [
         (OUT, [128, 0], 'Output'),
     ]),
     ('Instrument 9: band-passed noise with two echoes (the hi-hat).', [
-        (ENV, [0, 56, 64, 24, 100], 'Envelope: a held note opens the hat; it closes at once'),
+        (ENV, [0, 56, 100, 24, 64],
+         'Envelope: a short tick over a high sustain, the hat\'s energy without a tall first peak; '
+         'a held note opens the hat, which closes at once'),
         (OSC, [64, 64, 0, 64, 64, 128, NOISE], 'Oscillator Noise'),
         (OP, [MUL], 'Multiply'),
         (FLT, [108, 72, BAND], 'Filter Band'),
@@ -641,16 +681,16 @@ INSTRUMENTS = [
         (SPLIT, [], 'Split'),
         (OUT, level(56, 32, -3.2), 'Output'),
     ]),
-    ('Instrument 11: two falling sines and noise (the low boom).', [
-        (ENV, [0, 68, 0, 60, 64], 'Envelope: amplitude'),
+    ('Instrument 11: two sines and noise swelling over a beat (the low boom).', [
+        (ENV, [60, 66, 0, 60, 110], 'Envelope: amplitude, up in half a row, down in a row'),
         (MOD, [68, 2], 'ModStore to unit 0 gain'),
         (ENV, [0, 56, 0, 40, 128], 'Envelope: pitch'),
         (MOD, [72, 49], 'ModStore to unit 6 transpose'),
         (MOD, [70, 57], 'ModStore to unit 7 transpose'),
         (OP, [DROP], 'Drop'),
-        (OSC, [76, 64, 0, 64, 64, 64, SINE], 'Oscillator Sine: E'),
-        (OSC, [83, 64, 0, 64, 64, 28, SINE], 'Oscillator Sine, a fifth up: B'),
-        (OSC, [64, 64, 0, 64, 64, 20, NOISE], 'Oscillator Noise'),
+        (OSC, [76, 64, 0, 64, 64, 100, SINE], 'Oscillator Sine: E'),
+        (OSC, [83, 64, 0, 64, 64, 40, SINE], 'Oscillator Sine, a fifth up: B'),
+        (OSC, [64, 64, 0, 64, 64, 12, NOISE], 'Oscillator Noise'),
         (FLT, [40, 128, LOW], 'Filter Low'),
         (OP, [ADD], 'Add'),
         (OP, [ADD], 'Add'),
@@ -658,9 +698,9 @@ INSTRUMENTS = [
         (FLT, [8, 128, HIGH], 'Filter High'),
         (FLT, [6, 128, HIGH], 'Filter High'),
         (FLT, [100, 128, LOW | HIGH | BAND], 'Filter Low + High + Band'),
-        (DELAY, [28, 128, 56, 64, 0, 0, 25, 1], 'Delay, 3 ticks'),
+        (DELAY, [20, 128, 40, 64, 0, 0, 25, 1], 'Delay, 3 ticks: faint, its echo meets the next kick'),
         (SPLIT, [], 'Split'),
-        (OUT, level(84, 56, -0.2), 'Output'),
+        (OUT, [240, 10], 'Output'),
     ]),
     ('Instrument 12: ring-modulated sines through two swept band passes (the closing voice).', [
         (ENV, [70, 80, 80, 84, 48], 'Envelope'),

@@ -252,8 +252,10 @@ for bar, first, rows in INTRO_BASS_GAPS:
 # The snare rolls into the two drops have no kick under them: there the bass leaves the low end
 # for a high B (the sixth of the D chord), softened by the instrument's low pass, and holds it
 # into the drop's first beat.
-line(chord_changes(16, 32) + [(33, 0, 83)] + drop_line(34, 50) +
-     drop_line(51, 66, restate=False, answers=False), (67, 0))
+# The builds just before the drops (the pluck and the closing section) stand on the lowest tones,
+# E1 under C and D1 under D: the drop that follows rises to C2 and sounds fuller.
+line(chord_changes(16, 23) + chord_changes(24, 32, tones=LOW_BASS) + [(33, 0, 83)] +
+     drop_line(34, 50) + drop_line(51, 66, restate=False, answers=False), (67, 0))
 line(chord_changes(76, 88) + chord_changes(89, 103, tones=LOW_BASS) + [(104, 0, 71)] +
      drop_line(105, 120) + drop_line(121, 128, answer_row=6) +   # the last phrase answers sooner
      chord_changes(129, 136), (137, 0))
@@ -423,7 +425,7 @@ def hats(steady, fill=HAT_SIXTEENTHS):
 
 put(t9, 4, [HAT_ENTRY] * 4 + [HAT_AROUND] + [HAT_LATE] * 3 + [SILENT] + [HAT_AROUND] * 3)
 put(t9, 16, each_bar(16, 23, hats(HAT_OFF)))
-put(t9, 28, each_bar(28, 33, hats(HAT_OFF)))    # the pluck section opens without them
+put(t9, 30, each_bar(30, 33, hats(HAT_OFF)))    # the pluck section opens without them
 t9[31] = HAT_SIXTEENTHS
 put(t9, 34, each_bar(34, 50, hats(HAT_OPEN, HAT_FILL)))
 put(t9, 51, each_bar(51, 66, hats(HAT_OFF, HAT_FILL)))
@@ -431,7 +433,7 @@ t9[104] = HAT_ENTRY
 t9[66] = HAT_FILL
 put(t9, 80, [PINNED[147]] * 9)
 put(t9, 105, each_bar(105, 128, hats(HAT_OPEN, HAT_FILL)))
-for bar in (40, 48, 111, 119):                   # two-bar fills close the drops' phrases
+for bar in (40, 48, 57, 65, 111, 119):           # two-bar fills close the drops' phrases
     t9[bar] = HAT_FILL
 
 # --- Track 10: the snare. Half time (beat three) in the builds and the drops, on two and four
@@ -548,7 +550,7 @@ INSTRUMENTS = [
         (OP, [SWAP], 'Swap'),
         (OUT, [81, 90], 'Output'),
     ]),
-    ('Instrument 1: a round low triangle with two ramps for its edge, ducked on every beat (bass).', [
+    ('Instrument 1: a low triangle and two soft ramps, ducked on every beat (the bass).', [
         (ENV, [20, 80, 124, 64, 128], 'Envelope: amplitude, held nearly full while the note lasts'),
         (ENV, [0, 70, 0, 64, 128], 'Envelope: filter, a short bright edge on each note'),
         (MOD, [100, 108], 'ModStore to unit 13 cutoff'),
@@ -569,7 +571,7 @@ INSTRUMENTS = [
         (FLT, [16, 128, LOW], 'Filter Low: closed to about 110 Hz once the edge has passed'),
         (OP, [MUL], 'Multiply'),
         (SPLIT, [], 'Split'),
-        (DELAY, [16, 100, 40, 40, 0, 0, 17, 1], 'Delay, 2 ticks: faint, echoes would fill the ducks'),
+        (DELAY, [16, 100, 40, 40, 0, 0, 17, 1], 'Delay, 2 ticks: faint, echoes fill the ducks'),
         (OP, [SWAP], 'Swap'),
         (DELAY, [16, 100, 40, 40, 27, 20, 18, 1], 'Delay, 4 ticks, slowly moving'),
         (OP, [SWAP], 'Swap'),
@@ -698,7 +700,7 @@ INSTRUMENTS = [
         (FLT, [8, 128, HIGH], 'Filter High'),
         (FLT, [6, 128, HIGH], 'Filter High'),
         (FLT, [100, 128, LOW | HIGH | BAND], 'Filter Low + High + Band'),
-        (DELAY, [20, 128, 40, 64, 0, 0, 25, 1], 'Delay, 3 ticks: faint, its echo meets the next kick'),
+        (DELAY, [20, 128, 40, 64, 0, 0, 25, 1], 'Delay, 3 ticks: faint, echoes meet the kick'),
         (SPLIT, [], 'Split'),
         (OUT, [240, 10], 'Output'),
     ]),

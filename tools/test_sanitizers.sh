@@ -50,7 +50,7 @@ run_asan() {
 run_tsan() {
   echo "== ThreadSanitizer (build-tsan)"
   configure build-tsan "-fsanitize=thread"
-  cmake --build build-tsan -j2 --target test_synth intro_capture intro_fixed
+  cmake --build build-tsan -j2 --target test_synth intro_song intro_capture intro_fixed
   export TSAN_OPTIONS="suppressions=$root/tools/sanitizers/tsan.supp:halt_on_error=1:second_deadlock_stack=1"
   local failed=0
   (cd build-tsan && SDL_AUDIODRIVER=dummy ./test_synth --gtest_brief=1) || failed=1

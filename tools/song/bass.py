@@ -76,8 +76,9 @@ def bass_part():
     line(song_rows,
          chord_changes(16, 23) + chord_changes(24, 32, tones=LOW_BASS) + [(33, 0, 83)] +
          drop_line(34, 50) + drop_line(51, 66, restate=False, answers=False), (67, 0))
+    # The finale's last phrase answers sooner.
     line(song_rows,
          chord_changes(76, 88) + chord_changes(89, 103, tones=LOW_BASS) + [(104, 0, 71)] +
-         drop_line(105, 120) + drop_line(121, 128, answer_row=6) +   # the last phrase answers
-         chord_changes(129, 136), (137, 0))                           # sooner
+         drop_line(105, 120) + drop_line(121, 128, answer_row=6) + chord_changes(129, 136),
+         (137, 0))
     return [tuple(song_rows[i:i + ROWS]) for i in range(0, len(song_rows), ROWS)]

@@ -14,4 +14,10 @@ bool displayNamed();
 // SDL was not asked because no display is named.
 std::string noDisplayAdvice(const std::string& sdlError);
 
+// The SDL video driver to ask for when the viewer asked for none, or nullptr to let SDL choose.
+// On Linux with only an X server named this is "x11": left to itself SDL would try Wayland
+// after a failed X display, and the Wayland client library prints a complaint of its own about
+// XDG_RUNTIME_DIR. Windows has one driver (and a DISPLAY that Wine passes on means nothing).
+const char* preferredVideoDriver();
+
 }  // namespace platform::display

@@ -19,4 +19,8 @@ std::string noDisplayAdvice(const std::string& sdlError) {
          "); check that the display server is running and DISPLAY names it";
 }
 
+const char* preferredVideoDriver() {
+  return environmentIsSet("DISPLAY") && !environmentIsSet("WAYLAND_DISPLAY") ? "x11" : nullptr;
+}
+
 }  // namespace platform::display

@@ -11,4 +11,6 @@ std::string noDisplayAdvice(const std::string& sdlError) {
          "); run the program in a signed-in desktop session";
 }
 
+const char* preferredVideoDriver() { return nullptr; }
+
 }  // namespace platform::display

@@ -68,14 +68,8 @@ bool startWindowSystem() {
     return false;
   }
 
-  const auto named = [](const char* variable) {
-    const char* value = std::getenv(variable);
-    return value != nullptr && *value != 0;
-  };
-  if (!driverRequested && named("DISPLAY") && !named("WAYLAND_DISPLAY")) {
-    // Only an X server is named. Left to itself SDL would try Wayland after a failed X display,
-    // and the Wayland client library prints a complaint of its own about XDG_RUNTIME_DIR.
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  if (!driverRequested && display::preferredVideoDriver() != nullptr) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, display::preferredVideoDriver());
   }
   bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   // SDL falls back to its offscreen driver by itself when no display opens; a viewer who did

@@ -28,8 +28,14 @@ deps=$(bash tools/windows/deps.sh | tail -n 1)
 echo "windows: dependencies ready ($((SECONDS - start)) s): $deps" >&2
 
 export VANTOR_WIN_DEPS=$deps
-export PKG_CONFIG_LIBDIR=$deps/lib/pkgconfig:$deps/share/pkgconfig
+# MinGW's zlib (a Debian package) is what FreeType names as its dependency.
+export PKG_CONFIG_LIBDIR=$deps/lib/pkgconfig:$deps/share/pkgconfig:/usr/x86_64-w64-mingw32/lib/pkgconfig
 export PKG_CONFIG_PATH=
+# Libraries found in another dependency prefix (an older recipe) stay in CMake's cache: start
+# the configuration afresh when the prefix changed.
+if [[ -f $build/CMakeCache.txt ]] && ! grep -qF "$deps/" "$build/CMakeCache.txt"; then
+  rm -f "$build/CMakeCache.txt"
+fi
 start=$SECONDS
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE="$repo/tools/windows/mingw-w64-x86_64.cmake" >/dev/null

@@ -32,7 +32,7 @@ sources=(
 )
 
 # Raise when the build steps below change what gets installed.
-recipe=1
+recipe=3
 
 key=$( { echo "recipe $recipe"; cat "$here/mingw-w64-x86_64.cmake" "$here/meson-cross.ini";
          printf '%s\n' "${sources[@]}"; } | sha256sum | cut -c1-12)
@@ -159,9 +159,18 @@ run_step spirv-cross cmake_project spirv-cross "$src/spirv-cross" \
   -DSPIRV_CROSS_ENABLE_HLSL=OFF -DSPIRV_CROSS_ENABLE_MSL=OFF -DSPIRV_CROSS_ENABLE_CPP=OFF \
   -DSPIRV_CROSS_ENABLE_REFLECT=OFF -DSPIRV_CROSS_ENABLE_UTIL=OFF
 
-run_step freetype cmake_project freetype "$src/freetype" \
-  -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
-  -DFT_DISABLE_BROTLI=ON
+# FreeType inflates through MinGW's zlib (the project links it): left to itself it compiles its
+# own copy of zlib, whose exported crc32 functions then clash with the real zlib at link time.
+# Its pkg-config file names zlib as a public requirement, which would have CMake link zlib's DLL
+# import library; the project links the static zlib itself, so zlib becomes a private one.
+build_freetype() {
+  cmake_project freetype "$src/freetype" \
+    -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
+    -DFT_DISABLE_BROTLI=ON &&
+    sed -i -e 's/^Requires:.*zlib.*$/Requires:/' -e 's/^Requires.private:.*$/Requires.private: zlib/' \
+      "$prefix/lib/pkgconfig/freetype2.pc"
+}
+run_step freetype build_freetype
 
 run_step googletest cmake_project googletest "$src/googletest" -DBUILD_GMOCK=ON -Dgtest_disable_pthreads=OFF
 

@@ -32,8 +32,9 @@ echo 'pcm.!default { type null }' >"$HOME/.asoundrc"
 
 # One Wine server for the whole pass (each test program would otherwise start its own), ended
 # when the pass ends however it ends.
-wineboot --init >/dev/null 2>&1 || true
+# The server goes first: once wineboot has started one, `wineserver -p` refuses with exit code 2.
 wineserver -p
+wineboot --init >/dev/null 2>&1 || true
 trap 'wineserver -k 2>/dev/null || true' EXIT
 
 start=$SECONDS

@@ -1,6 +1,7 @@
 // Files written whole or not at all: the old file survives every way a write can end early, the
 // reasons name the user's file, and temporaries of dead processes are recognised and removed.
 #include "platform/file_replace.h"
+#include "tests/support/creation_refused.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +91,7 @@ TEST_F(FileReplaceTest, FilesThatCannotBeMadeAreRefusedWithTheUsersNameAndTheRea
   };
   const Case cases[] = {
       {at("missing/out.png"), "No such file or directory"},
-      {at("plain/out.png"), "Not a directory"},
+      {at("plain/out.png"), systemReasonForCreating(at("plain/out.png"))},
       {at("taken.mp4"), "Is a directory"},
   };
   for (const Case& c : cases) {

@@ -30,6 +30,12 @@ TEST(InterruptWinDeathTest, CtrlCOnlySetsTheFlag) {
       {
         platform::installInterruptHandler();
         if (platform::interruptRequested()) std::_Exit(1);
+        // Ctrl-C reaches the processes of a console; a test run with its output in pipes (ctest,
+        // Wine) has none, so the test gets one of its own.
+        if (GetConsoleWindow() == nullptr) {
+          FreeConsole();
+          AllocConsole();
+        }
         // The handler runs on a thread of its own: wait for it.
         GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
         for (int i = 0; i < 100 && !platform::interruptRequested(); ++i) Sleep(20);

@@ -16,6 +16,7 @@
 
 #include "gfx/texture_images.h"
 #include "platform/file_replace.h"
+#include "tests/support/creation_refused.h"
 #include "tests/support/run_command.h"
 #include "tests/tools/png_reader.h"
 #include "tools/capture/song_audio.h"
@@ -130,7 +131,8 @@ TEST_F(IntroCaptureTest, UnwritableOutputsAreRefusedFirst) {
   const Case cases[] = {
       {"--from 0 --to 1 " + at("taken.mp4"), "cannot create " + at("taken.mp4") + ": Is a directory"},
       {"--frame 5 " + at("taken.png"), "cannot create " + at("taken.png") + ": Is a directory"},
-      {"--wav " + at("plain/song.wav"), "cannot create " + at("plain/song.wav") + ": Not a directory"},
+      {"--wav " + at("plain/song.wav"),
+       "cannot create " + at("plain/song.wav") + ": " + systemReasonForCreating(at("plain/song.wav"))},
       {"--from 0 --to 1 " + at("plain/frames"), "cannot make the folder " + at("plain/frames")},
   };
   for (const Case& c : cases) {

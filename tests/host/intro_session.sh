@@ -25,7 +25,7 @@ start() {
 find_window() {
   local id=""
   for _ in $(seq 1 $(($2 * 5))); do
-    id=$(xdotool search --all --pid "$pid" --name "^$1\$" 2>/dev/null | head -n 1)
+    id=$(xdotool search --all --onlyvisible --pid "$pid" --name "^$1\$" 2>/dev/null | head -n 1)
     [[ -n "$id" ]] && { echo "$id"; return 0; }
     kill -0 "$pid" 2>/dev/null || fail "the program ended before a window named '$1' appeared"
     sleep 0.2
@@ -50,7 +50,9 @@ expect_exit_0() {
 # units, a horizontal unit being a quarter and a vertical one an eighth of the font's base units.
 open_dialog() {
   start
-  dialog=$(find_window "Intro Runner" 30)
+  dialog=$(find_window "Intro Runner" 30) || fail "$dialog"
+  # A window can be on screen a moment before its controls take input (under Wine especially).
+  sleep 0.5
   local geometry size
   geometry=$(xdotool getwindowgeometry "$dialog")
   size=$(sed -n 's/.*Geometry: \([0-9]*x[0-9]*\).*/\1/p' <<<"$geometry")
@@ -82,7 +84,7 @@ echo "ok: Close ends the program with 0 and no window"
 open_dialog
 xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
 xdotool key space
-main=$(find_window "Vantor Intro V" 60)
+main=$(find_window "Vantor Intro V" 60) || fail "$main"
 geometry=$(xdotool getwindowgeometry "$main")
 grep -q "Position: 0,0 " <<<"$geometry" || fail "show window not at the top-left: $geometry"
 grep -q "Geometry: 1024x768" <<<"$geometry" || fail "show window not 1024x768: $geometry"
@@ -98,7 +100,7 @@ open_dialog
 click_units 30 20   # 400x300
 click_units 215 102  # Fullscreen, which starts checked
 click_units 225 15  # Run
-main=$(find_window "Vantor Intro V" 60)
+main=$(find_window "Vantor Intro V" 60) || fail "$main"
 geometry=$(xdotool getwindowgeometry "$main")
 grep -q "Geometry: 400x300" <<<"$geometry" || fail "show window not 400x300: $geometry"
 xdotool windowfocus --sync "$main" 2>/dev/null || xdotool windowfocus "$main"

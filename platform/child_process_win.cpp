@@ -3,6 +3,7 @@
 // group of its own, which keeps the console's Ctrl-C from reaching it: we decide when its input
 // ends. The program is looked up the way CreateProcess does (with .exe added, on the PATH).
 #include "platform/child_process.h"
+#include "platform/windows_error.h"
 
 #include <windows.h>
 
@@ -10,20 +11,6 @@
 
 namespace platform {
 namespace {
-
-std::string windowsErrorText(DWORD code) {
-  char* text = nullptr;
-  const DWORD length = FormatMessageA(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-  std::string message = length > 0 ? std::string(text, length) : "error " + std::to_string(code);
-  if (text != nullptr) LocalFree(text);
-  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
-                              message.back() == '.' || message.back() == ' ')) {
-    message.pop_back();
-  }
-  return message;
-}
 
 // One argument as the C runtime's command-line parser reads it back: quoted when it holds
 // spaces, tabs or quotes; backslashes doubled only where they precede a quote.

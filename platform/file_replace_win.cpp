@@ -2,30 +2,13 @@
 // MoveFileEx with MOVEFILE_REPLACE_EXISTING replaces it in one step. Names are taken in the
 // same (ANSI) code page as the C library's fopen, which writes the temporaries.
 #include "platform/file_replace.h"
+#include "platform/windows_error.h"
 
 #include <windows.h>
 
 #include <system_error>
 
 namespace platform {
-namespace {
-
-// The system's own words for a Windows error code, without the trailing line break.
-std::string windowsErrorText(DWORD code) {
-  char* text = nullptr;
-  const DWORD length = FormatMessageA(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-  std::string message = length > 0 ? std::string(text, length) : "error " + std::to_string(code);
-  if (text != nullptr) LocalFree(text);
-  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
-                              message.back() == '.' || message.back() == ' ')) {
-    message.pop_back();
-  }
-  return message;
-}
-
-}  // namespace
 
 long currentProcessId() { return static_cast<long>(GetCurrentProcessId()); }
 

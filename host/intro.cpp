@@ -4,6 +4,7 @@
 #include "host/intro.h"
 
 #include <cstdio>
+#include <string>
 
 #include "gfx/device.h"
 #include "gfx/frame.h"
@@ -15,6 +16,7 @@
 #include "host/timing_marks.h"
 #include "host/window_procedure.h"
 #include "platform/dialog.h"
+#include "platform/gpu.h"
 #include "platform/window.h"
 #include "scene/scene_timeline.h"
 #include "shaders/compile_shader.h"
@@ -64,6 +66,33 @@ void reportStartupFailure(const char* programName, int code) {
   std::fprintf(stderr, "%s: start-up failed with code %d\n", programName, code);
 }
 
+namespace {
+
+// Creates the device and loads every scene: 0, or 1 after saying on one line what failed.
+int loadShow(const char* programName, void (*loadingBegins)()) {
+  // The device's own shader pair compiles while the GL context comes up.
+  precompileShaders(&kDefaultShaderMod, 1);
+  if (loadingBegins != nullptr) loadingBegins();
+
+  const std::int32_t deviceResult = setUpDevice();
+  timingMark("device");
+  if (platform::failed(deviceResult)) {
+    releaseDevice();
+    const std::string reason = gpu::deviceFailureReason();
+    std::fprintf(stderr, "%s: no OpenGL 4.5 device (%s); %s\n",
+                 programName, reason.empty() ? "no reason given" : reason.c_str(),
+                 gpu::deviceAdvice());
+    return 1;
+  }
+
+  if (timingMarksWanted()) SceneTimeline::reportProgress = reportProgressWithMark;
+  SceneTimeline::betweenSteps = uploadMadeTextures;
+  SceneTimeline::instance();
+  return 0;
+}
+
+}  // namespace
+
 int startShow(const char* programName, const MainWindowSettings& window,
               void (*loadingBegins)()) {
   if (platform::failed(createMainWindow(window))) {
@@ -73,24 +102,18 @@ int startShow(const char* programName, const MainWindowSettings& window,
   }
   platform::drawText(mainWindow, 0, 0, kLoadingText);
   timingMark("window");
-  // The device's own shader pair compiles while the GL context comes up.
-  precompileShaders(&kDefaultShaderMod, 1);
-  if (loadingBegins != nullptr) loadingBegins();
-
-  const std::int32_t deviceResult = setUpDevice();
-  timingMark("device");
-  if (platform::failed(deviceResult)) {
-    releaseDevice();
-    std::fprintf(stderr,
-                 "%s: no OpenGL 4.5 core device could be created (code 0x%08X); install Mesa's "
-                 "OpenGL drivers (libgl1-mesa-dri) or use a GPU with OpenGL 4.5\n",
-                 programName, static_cast<unsigned>(deviceResult));
-    return 1;
+  int result = 1;
+  try {
+    result = loadShow(programName, loadingBegins);
+  } catch (...) {
+    stopPrecompiling();
+    throw;
   }
+  // Loading has taken every precompiled stage, unless it failed half-way; either way no
+  // compile may still be running when the program ends.
+  stopPrecompiling();
+  if (result != 0) return result;
 
-  if (timingMarksWanted()) SceneTimeline::reportProgress = reportProgressWithMark;
-  SceneTimeline::betweenSteps = uploadMadeTextures;
-  SceneTimeline::instance();
   showLoadingProgress(100, 100);
   timingMark("bar-full");
   paused = false;

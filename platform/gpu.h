@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/result.h"
@@ -164,6 +165,14 @@ struct Viewport {
 // Hardware where only a software renderer exists.
 Result createDeviceAndSwapChain(DriverType driverType, const SwapChainDesc& desc,
                                 SwapChain** swapChain, Device** device, Context** context);
+
+// Why the first createDeviceAndSwapChain that found no usable OpenGL 4.5 context failed, in
+// words for a one-line message; empty when none failed that way.
+std::string deviceFailureReason();
+
+// What a user can do about a missing OpenGL 4.5 device on this operating system, as one clause
+// that follows the reason in that message.
+const char* deviceAdvice();
 
 // The renderer's own name (for messages), such as "llvmpipe (LLVM 15.0.6, 256 bits)".
 const char* rendererName(Device* device);

@@ -219,7 +219,13 @@ class GlContext final : public Context {
   std::array<GlBuffer*, 2 * gl::kConstantBufferSlots> constantBuffers_{};
 };
 
-bool reportedContextFailure = false;
+// The first reason a context was refused: later attempts (the software renderer after the
+// hardware one) mostly fail for the same reason, in vaguer words.
+std::string contextFailure;
+
+void noteContextFailure(const std::string& reason) {
+  if (contextFailure.empty()) contextFailure = reason;
+}
 
 }  // namespace
 
@@ -274,18 +280,12 @@ Result createDeviceAndSwapChain(DriverType driverType, const SwapChainDesc& desc
   const sdl::GlRenderer wanted =
       driverType == DriverType::Hardware ? sdl::GlRenderer::Any : sdl::GlRenderer::Software;
   if (sdl::glContext(desc.outputWindow, wanted, &error) == nullptr) {
-    if (!reportedContextFailure) {
-      std::fprintf(stderr, "%s: %s\n", programName(), error.c_str());
-      reportedContextFailure = true;
-    }
+    noteContextFailure(error);
     return kUnsupported;
   }
   if (epoxy_gl_version() < 45) {
-    if (!reportedContextFailure) {
-      std::fprintf(stderr, "%s: OpenGL 4.5 is needed; this context offers %d.%d\n",
-                   programName(), epoxy_gl_version() / 10, epoxy_gl_version() % 10);
-      reportedContextFailure = true;
-    }
+    noteContextFailure("the context offers only OpenGL " + std::to_string(epoxy_gl_version() / 10) +
+                       "." + std::to_string(epoxy_gl_version() % 10));
     return kUnsupported;
   }
   if (driverType == DriverType::Hardware && sdl::glContextIsSoftware()) return kUnsupported;
@@ -328,6 +328,8 @@ Result createDeviceAndSwapChain(DriverType driverType, const SwapChainDesc& desc
   *context = immediate;
   return kOk;
 }
+
+std::string deviceFailureReason() { return contextFailure; }
 
 const char* rendererName(Device* device) {
   return device != nullptr ? concrete<GlDevice>(device)->rendererName() : "";

@@ -228,8 +228,8 @@ void* glContext(Window* window, GlRenderer renderer, std::string* error) {
   SDL_GLContext context = SDL_GL_CreateContext(window->sdlWindow);
   if (context == nullptr) {
     if (error != nullptr) {
-      *error = std::string("no OpenGL 4.5 core context: ") + SDL_GetError() +
-               "; this program needs OpenGL 4.5 (Mesa 20 or later provides it in software)";
+      *error = std::string("the window system refused the context: ") +
+               SDL_GetError();
     }
     return nullptr;
   }

@@ -47,15 +47,24 @@ Compiled compileNow(ShaderStage stage, const std::string& shaderModString) {
 class Precompiler {
  public:
   ~Precompiler() {
+    stop();
+    for (Job& job : jobs_) {
+      if (job.compiled.code != nullptr && !job.taken) job.compiled.code->release();
+    }
+  }
+
+  // Lets each worker finish the compile in hand and ends them; the stages nobody started stay
+  // waiting, for take() to compile on the caller's thread. A later add() starts workers anew.
+  void stop() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       stopping_ = true;
     }
     wake_.notify_all();
     for (std::thread& worker : workers_) worker.join();
-    for (Job& job : jobs_) {
-      if (job.compiled.code != nullptr && !job.taken) job.compiled.code->release();
-    }
+    workers_.clear();
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = false;
   }
 
   void add(const char* shaderModString) {
@@ -115,6 +124,7 @@ class Precompiler {
   void work() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
+      if (stopping_) return;
       Job* next = nullptr;
       for (Job& job : jobs_) {
         if (job.state == State::Waiting) {
@@ -123,7 +133,6 @@ class Precompiler {
         }
       }
       if (next == nullptr) {
-        if (stopping_) return;
         wake_.wait(lock);
         continue;
       }
@@ -157,6 +166,8 @@ Precompiler& precompiler() {
 void precompileShaders(const char* const* shaderModStrings, int count) {
   for (int i = 0; i < count; ++i) precompiler().add(shaderModStrings[i]);
 }
+
+void stopPrecompiling() { precompiler().stop(); }
 
 platform::ShaderCode* compileShader(ShaderStage stage, const char* shaderModString) {
   Compiled compiled;

@@ -19,3 +19,9 @@ platform::ShaderCode* compileShader(ShaderStage stage, const char* shaderModStri
 // variants already handed over. The compiler's front end needs no device, so this runs while the
 // thread that owns the device does other work; compileShader picks the results up there.
 void precompileShaders(const char* const* shaderModStrings, int count);
+
+// Ends the precompiling workers once each has finished the compile in hand; stages not started
+// are compiled by compileShader when asked for. A program that may end while compiles are under
+// way calls this first: on Windows a worker that registers an exit-time destructor while the
+// main thread is already running them waits forever, and so would the exit.
+void stopPrecompiling();

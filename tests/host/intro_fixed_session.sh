@@ -29,8 +29,10 @@ pid=$!
 
 wid=""
 for _ in $(seq 1 150); do
-  # Only this program's window: other tests' hidden windows on the same display share the title.
-  wid=$(xdotool search --all --pid "$pid" --name '^Vantor Intro V$' 2>/dev/null | head -n 1)
+  # Only this program's window, once it is mapped: other tests' hidden windows on the same
+  # display share the title, and focus given to a window not yet on screen is refused.
+  wid=$(xdotool search --all --onlyvisible --pid "$pid" --name '^Vantor Intro V$' 2>/dev/null |
+    head -n 1)
   [[ -n "$wid" ]] && break
   kill -0 "$pid" 2>/dev/null || fail "the program ended before its window appeared"
   sleep 0.2

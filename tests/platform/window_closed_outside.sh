@@ -19,7 +19,9 @@ env -u SDL_AUDIODRIVER "$program" >"$log" 2>&1 &
 pid=$!
 wid=""
 for _ in $(seq 1 150); do
-  wid=$(xdotool search --pid "$pid" --name '^Vantor Intro V$' 2>/dev/null | head -n 1)
+  # Only once it is mapped: focus given to a window not yet on screen is refused.
+  wid=$(xdotool search --onlyvisible --pid "$pid" --name '^Vantor Intro V$' 2>/dev/null |
+    head -n 1)
   [[ -n "$wid" ]] && break
   kill -0 "$pid" 2>/dev/null || fail "the program ended before its window appeared"
   sleep 0.2
@@ -27,7 +29,7 @@ done
 [[ -n "$wid" ]] || fail "no window titled 'Vantor Intro V'"
 
 # Space waits in the queue until loading is over; the title "pause" says the show runs.
-xdotool windowfocus "$wid" 2>/dev/null
+xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
 xdotool key --window "$wid" space
 deadline=$((SECONDS + 300))
 until [[ "$(xdotool getwindowname "$wid" 2>/dev/null)" == pause ]]; do

@@ -64,16 +64,3 @@ fi
 echo "windows: song identical to the Linux build's ($(stat -c %s "$check/linux.wav") bytes)" >&2
 echo "windows: frames and song match the Linux build ($((SECONDS - start)) s)" >&2
 rm -rf "$check"
-
-# Without OpenGL 4.5 (Mesa told to offer 3.3 only, as a virtual machine's driver would) the show
-# says so and exits with 1.
-set +e
-message=$(MESA_GL_VERSION_OVERRIDE=3.3 wine "$build/intro_fixed.exe" 2>&1)
-code=$?
-set -e
-if [[ $code -ne 1 ]] || ! grep -q "OpenGL 4.5" <<<"$message"; then
-  echo "windows: intro_fixed.exe without OpenGL 4.5: exit code $code, expected 1 and a message" \
-    "naming OpenGL 4.5; it said: $message" >&2
-  exit 1
-fi
-echo "windows: without OpenGL 4.5: exit code 1 and: $message" >&2

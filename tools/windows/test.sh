@@ -3,7 +3,9 @@
 # Wine on a virtual X server with Mesa's software OpenGL behind Wine's:
 #   1. the whole test suite built for Windows (ctest in build-windows/);
 #   2. the Windows programs against the Linux build: intro_capture.exe --frame T gives the same
-#      PNG as build/intro_capture for three scenes, intro_song.exe the same WAV as build/intro_song.
+#      PNG as build/intro_capture for three scenes, intro_song.exe the same WAV as build/intro_song;
+#   3. the zip unpacked into a fresh folder and a fresh Wine prefix: the show's window and keys,
+#      and the setup dialog.
 # ALSA's null device stands in for a sound card, so that Wine's sound drivers (and with them the
 # programs' Windows sound path) really open. Extra arguments go to ctest.
 set -euo pipefail
@@ -64,3 +66,28 @@ fi
 echo "windows: song identical to the Linux build's ($(stat -c %s "$check/linux.wav") bytes)" >&2
 echo "windows: frames and song match the Linux build ($((SECONDS - start)) s)" >&2
 rm -rf "$check"
+
+# --- The package as a Windows user gets it ---------------------------------------------------
+# Unpacked into a folder of its own and run in a Wine prefix of its own: intro_fixed.exe opens
+# its window, takes Space and Escape; intro.exe shows its dialog and runs the choices made there.
+start=$SECONDS
+unpacked=$build/unpacked
+rm -rf "$unpacked"
+mkdir -p "$unpacked"
+unzip -q "$build/vantor-intro-windows-x86_64.zip" -d "$unpacked"
+folder=$unpacked/vantor-intro-windows-x86_64
+for program in intro_fixed intro; do
+  printf '#!/bin/sh\nexec wine "%s" "$@"\n' "$folder/$program.exe" >"$unpacked/$program"
+  chmod +x "$unpacked/$program"
+done
+(
+  export WINEPREFIX=$unpacked/wine-prefix
+  mkdir -p "$WINEPREFIX"  # the server needs the folder; wineboot fills it
+  wineserver -p
+  wineboot --init >/dev/null 2>&1 || true
+  trap 'wineserver -k 2>/dev/null || true' EXIT
+  bash tests/host/intro_fixed_session.sh "$unpacked/intro_fixed"
+  bash tests/host/intro_session.sh "$unpacked/intro"
+)
+rm -rf "$unpacked"
+echo "windows: the unpacked package runs in a fresh Wine prefix ($((SECONDS - start)) s)" >&2

@@ -5,7 +5,7 @@
 #   2. the Windows programs against the Linux build: intro_capture.exe --frame T gives the same
 #      PNG as build/intro_capture for three scenes, intro_song.exe the same WAV as build/intro_song;
 #   3. the zip unpacked into a fresh folder and a fresh Wine prefix: the show's window and keys,
-#      and the setup dialog.
+#      the setup dialog's choices, and the dialog's picture against the Linux build's.
 # ALSA's null device stands in for a sound card, so that Wine's sound drivers (and with them the
 # programs' Windows sound path) really open. Extra arguments go to ctest.
 set -euo pipefail
@@ -68,6 +68,28 @@ echo "windows: frames and song match the Linux build ($((SECONDS - start)) s)" >
 rm -rf "$check"
 
 # --- The package as a Windows user gets it ---------------------------------------------------
+# Writes a picture of the setup dialog of the program $2 to $1, as it first shows.
+dialog_picture() {
+  local out=$1 program=$2 pid id=""
+  SDL_AUDIODRIVER=dummy "$program" >/dev/null 2>&1 &
+  pid=$!
+  for _ in $(seq 1 300); do
+    id=$(xdotool search --all --onlyvisible --pid "$pid" --name '^Intro Runner$' 2>/dev/null |
+      head -n 1) || true  # none yet
+    [[ -n $id ]] && break
+    sleep 0.2
+  done
+  if [[ -z $id ]]; then
+    echo "windows: $program showed no setup dialog" >&2
+    kill "$pid" 2>/dev/null
+    return 1
+  fi
+  sleep 1  # the first paint
+  python3 tools/windows/grab_window.py "$id" "$out" >/dev/null
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+}
+
 # Unpacked into a folder of its own and run in a Wine prefix of its own: intro_fixed.exe opens
 # its window, takes Space and Escape; intro.exe shows its dialog and runs the choices made there.
 start=$SECONDS
@@ -88,6 +110,10 @@ done
   trap 'wineserver -k 2>/dev/null || true' EXIT
   bash tests/host/intro_fixed_session.sh "$unpacked/intro_fixed"
   bash tests/host/intro_session.sh "$unpacked/intro"
+  # The setup dialog, drawn by the show's own code on both systems, looks the same.
+  dialog_picture "$unpacked/windows-dialog.png" "$unpacked/intro"
+  dialog_picture "$unpacked/linux-dialog.png" "$repo/build/intro"
+  python3 tools/windows/compare_png.py "$unpacked/linux-dialog.png" "$unpacked/windows-dialog.png"
 )
 rm -rf "$unpacked"
 echo "windows: the unpacked package runs in a fresh Wine prefix ($((SECONDS - start)) s)" >&2

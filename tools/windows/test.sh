@@ -35,6 +35,8 @@ echo 'pcm.!default { type null }' >"$HOME/.asoundrc"
 # One Wine server for the whole pass (each test program would otherwise start its own), ended
 # when the pass ends however it ends.
 # The server goes first: once wineboot has started one, `wineserver -p` refuses with exit code 2.
+# It needs the prefix's folder, which nothing has made yet when the build ran no Windows program.
+mkdir -p "$WINEPREFIX"
 wineserver -p
 wineboot --init >/dev/null 2>&1 || true
 trap 'wineserver -k 2>/dev/null || true' EXIT
@@ -104,7 +106,7 @@ for program in intro_fixed intro; do
 done
 (
   export WINEPREFIX=$unpacked/wine-prefix
-  mkdir -p "$WINEPREFIX"  # the server needs the folder; wineboot fills it
+  mkdir -p "$WINEPREFIX"
   wineserver -p
   wineboot --init >/dev/null 2>&1 || true
   trap 'wineserver -k 2>/dev/null || true' EXIT

@@ -79,9 +79,8 @@ int loadShow(const char* programName, void (*loadingBegins)()) {
   if (platform::failed(deviceResult)) {
     releaseDevice();
     const std::string reason = gpu::deviceFailureReason();
-    std::fprintf(stderr, "%s: no OpenGL 4.5 device (%s); %s\n",
-                 programName, reason.empty() ? "no reason given" : reason.c_str(),
-                 gpu::deviceAdvice());
+    std::fprintf(stderr, "%s: no OpenGL 4.5 device (%s); %s\n", programName,
+                 reason.empty() ? "no reason given" : reason.c_str(), gpu::deviceAdvice());
     return 1;
   }
 

@@ -228,8 +228,7 @@ void* glContext(Window* window, GlRenderer renderer, std::string* error) {
   SDL_GLContext context = SDL_GL_CreateContext(window->sdlWindow);
   if (context == nullptr) {
     if (error != nullptr) {
-      *error = std::string("the window system refused the context: ") +
-               SDL_GetError();
+      *error = std::string("the window system refused the context: ") + SDL_GetError();
     }
     return nullptr;
   }

@@ -14,6 +14,7 @@ code=$?
 [[ $code -ne 124 ]] || { echo "FAIL: still running after 120 s; output: $out"; exit 1; }
 [[ $code -eq 1 ]] || { echo "FAIL: exit code $code, expected 1; output: $out"; exit 1; }
 [[ $(wc -l <<<"$out") -eq 1 ]] || { echo "FAIL: expected one line, got: $out"; exit 1; }
-grep -q "OpenGL 4\.5" <<<"$out" || { echo "FAIL: the message does not name OpenGL 4.5: $out"; exit 1; }
+grep -q "OpenGL 4\.5" <<<"$out" ||
+  { echo "FAIL: the message does not name OpenGL 4.5: $out"; exit 1; }
 grep -qi "install" <<<"$out" || { echo "FAIL: the message gives no advice: $out"; exit 1; }
 echo "PASS: $out"

@@ -101,17 +101,14 @@ int startShow(const char* programName, const MainWindowSettings& window,
   }
   platform::drawText(mainWindow, 0, 0, kLoadingText);
   timingMark("window");
-  int result = 1;
-  try {
-    result = loadShow(programName, loadingBegins);
-  } catch (...) {
-    stopPrecompiling();
-    throw;
+  {
+    // Loading takes every precompiled stage, unless it fails half-way (or throws); either way
+    // no compile may still be running when the program ends.
+    struct StopPrecompilingAfterLoading {
+      ~StopPrecompilingAfterLoading() { stopPrecompiling(); }
+    } stopAfterLoading;
+    if (const int result = loadShow(programName, loadingBegins); result != 0) return result;
   }
-  // Loading has taken every precompiled stage, unless it failed half-way; either way no
-  // compile may still be running when the program ends.
-  stopPrecompiling();
-  if (result != 0) return result;
 
   showLoadingProgress(100, 100);
   timingMark("bar-full");

@@ -32,13 +32,18 @@ export INTRO_TEST_REAL_AUDIO=1
 mkdir -p "$HOME"
 echo 'pcm.!default { type null }' >"$HOME/.asoundrc"
 
-# One Wine server for the whole pass (each test program would otherwise start its own), ended
-# when the pass ends however it ends.
-# The server goes first: once wineboot has started one, `wineserver -p` refuses with exit code 2.
-# It needs the prefix's folder, which nothing has made yet when the build ran no Windows program.
-mkdir -p "$WINEPREFIX"
-wineserver -p
-wineboot --init >/dev/null 2>&1 || true
+# Starts one lasting Wine server for the prefix $WINEPREFIX (each Windows program would otherwise
+# start its own) and readies the prefix. The server goes first: once wineboot has started one,
+# `wineserver -p` refuses with exit code 2. It needs the prefix's folder, which nothing has made
+# yet when the build ran no Windows program.
+start_wine_server() {
+  mkdir -p "$WINEPREFIX"
+  wineserver -p
+  wineboot --init >/dev/null 2>&1 || true
+}
+
+# One server for the whole pass, ended when the pass ends however it ends.
+start_wine_server
 trap 'wineserver -k 2>/dev/null || true' EXIT
 
 start=$SECONDS
@@ -106,9 +111,7 @@ for program in intro_fixed intro; do
 done
 (
   export WINEPREFIX=$unpacked/wine-prefix
-  mkdir -p "$WINEPREFIX"
-  wineserver -p
-  wineboot --init >/dev/null 2>&1 || true
+  start_wine_server
   trap 'wineserver -k 2>/dev/null || true' EXIT
   bash tests/host/intro_fixed_session.sh "$unpacked/intro_fixed"
   bash tests/host/intro_session.sh "$unpacked/intro"

@@ -9,7 +9,7 @@
 #include "gfx/constant_buffer.h"
 #include "gfx/frame_scale.h"
 #include "host/main_window.h"
-#include "platform/shader_compiler.h"
+#include "platform/shader/shader_compiler.h"
 #include "shaders/compile_shader.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/gpu.h"
+#include "platform/gpu/gpu.h"
 #include "scene/matrix.h"
 
 namespace gpu = platform::gpu;

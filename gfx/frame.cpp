@@ -10,7 +10,7 @@
 #include "gfx/frame_scale.h"
 #include "gfx/render_scale.h"
 #include "host/window_procedure.h"
-#include "platform/clock.h"
+#include "platform/os/clock.h"
 #include "scene/animated_float.h"
 #include "scene/mesh.h"
 #include "scene/scene.h"

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "platform/gpu.h"
+#include "platform/gpu/gpu.h"
 
 class Scene;
 

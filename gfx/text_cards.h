@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/text.h"
+#include "platform/text/text.h"
 
 // Texture indices of the cards.
 constexpr int kFirstCardIndex = 5;

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/gpu.h"
+#include "platform/gpu/gpu.h"
 
 // Texture side in texels; images are 2048 x 2048 words of 32 bits, row r, column c at word
 // r * 2048 + c, rows top to bottom; the lowest byte of a word is red, the highest alpha.

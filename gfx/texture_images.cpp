@@ -9,8 +9,8 @@
 #include <new>
 
 #include "gfx/text_cards.h"
-#include "platform/memory.h"
-#include "platform/text.h"
+#include "platform/os/memory.h"
+#include "platform/text/text.h"
 
 namespace {
 

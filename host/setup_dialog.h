@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "platform/dialog.h"
-#include "platform/window.h"
+#include "platform/window/dialog.h"
+#include "platform/window/window.h"
 
 // Control identifiers. There is no 12308.
 constexpr int kResolutionGroupId = -1;

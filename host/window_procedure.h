@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/window.h"
+#include "platform/window/window.h"
 
 // While true the frame clock does not move the show. True from start until loading ends.
 extern bool paused;

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/gpu.h"
+#include "platform/gpu/gpu.h"
 #include "scene/animated_float.h"
 #include "scene/array.h"
 #include "scene/matrix.h"

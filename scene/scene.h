@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "gfx/constant_buffer.h"
-#include "platform/gpu.h"
+#include "platform/gpu/gpu.h"
 
 class Mesh;
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "gfx/device.h"
-#include "platform/program_name.h"
+#include "platform/os/program_name.h"
 #include "scene/scene.h"
 #include "shaders/shader_source.h"
 

@@ -1,7 +1,7 @@
 // Compiling one stage of the shader program for one scene variant.
 #pragma once
 
-#include "platform/shader_compiler.h"
+#include "platform/shader/shader_compiler.h"
 
 enum class ShaderStage { Vertex, Pixel };
 

@@ -6,9 +6,9 @@
 #include <system_error>
 #include <thread>
 
-#include "platform/audio.h"
-#include "platform/memory.h"
-#include "platform/program_name.h"
+#include "platform/audio/audio.h"
+#include "platform/os/memory.h"
+#include "platform/os/program_name.h"
 
 alignas(64) float soundBuffer[synth::kSongFloats];
 

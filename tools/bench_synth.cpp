@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/process_stats.h"
+#include "platform/os/process_stats.h"
 #include "synth/sound.h"
 #include "synth/synth.h"
 

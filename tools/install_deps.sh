@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config git
+  build-essential cmake pkg-config git ccache
   libgtest-dev libgmock-dev
   libsdl2-dev libepoxy-dev
   libshaderc-dev glslang-dev spirv-tools libspirv-cross-c-shared-dev

@@ -12,8 +12,8 @@
 
 #include "gfx/device.h"
 #include "host/intro.h"
-#include "platform/file_replace.h"
-#include "platform/interrupt.h"
+#include "platform/os/file_replace.h"
+#include "platform/os/interrupt.h"
 #include "scene/scene_timeline.h"
 #include "synth/synth.h"
 #include "tools/capture/capture_options.h"

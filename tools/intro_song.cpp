@@ -21,8 +21,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/file_replace.h"
-#include "platform/interrupt.h"
+#include "platform/os/file_replace.h"
+#include "platform/os/interrupt.h"
 #include "synth/song_check.h"
 #include "synth/synth.h"
 #include "synth/wav_file.h"

@@ -11,7 +11,7 @@
 
 #include "gfx/device.h"
 #include "host/window_procedure.h"
-#include "platform/clock.h"
+#include "platform/os/clock.h"
 #include "scene/animated_float.h"
 #include "scene/mesh.h"
 #include "scene/scene.h"

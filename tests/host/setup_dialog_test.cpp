@@ -4,9 +4,9 @@
 #include "host/display_settings.h"
 #include "host/intro.h"
 #include "host/setup_dialog.h"
-#include "platform/dialog.h"
-#include "platform/sdl_window_internal.h"
-#include "platform/window.h"
+#include "platform/window/dialog.h"
+#include "platform/window/sdl_window_internal.h"
+#include "platform/window/window.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 
 #include "host/intro.h"
 #include "host/main_window.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 #include "scene/scene_timeline.h"
 #include "tests/support/headless_device.h"
 

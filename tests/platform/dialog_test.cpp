@@ -1,9 +1,9 @@
 // Dialogs from templates: creation and layout, what clicks and keys do to the controls and which
 // commands they send, the close box, and what the dialog shows. Events are injected into SDL the
 // way the window system delivers them and pumped through isDialogMessage as a dialog loop does.
-#include "platform/dialog.h"
-#include "platform/sdl_window_internal.h"
-#include "platform/window.h"
+#include "platform/window/dialog.h"
+#include "platform/window/sdl_window_internal.h"
+#include "platform/window/window.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Files written whole or not at all: the old file survives every way a write can end early, the
 // reasons name the user's file, and temporaries of dead processes are recognised and removed.
-#include "platform/file_replace.h"
+#include "platform/os/file_replace.h"
 #include "tests/support/creation_refused.h"
 
 #include <gtest/gtest.h>

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/display_server.h"
-#include "platform/environment.h"
-#include "platform/gpu.h"
-#include "platform/sdl_window_internal.h"
-#include "platform/shader_compiler.h"
-#include "platform/window.h"
+#include "platform/window/display_server.h"
+#include "platform/os/environment.h"
+#include "platform/gpu/gpu.h"
+#include "platform/window/sdl_window_internal.h"
+#include "platform/shader/shader_compiler.h"
+#include "platform/window/window.h"
 
 namespace {
 

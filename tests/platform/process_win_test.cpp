@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/child_process.h"
-#include "platform/file_replace.h"
-#include "platform/interrupt.h"
+#include "platform/os/child_process.h"
+#include "platform/os/file_replace.h"
+#include "platform/os/interrupt.h"
 
 namespace {
 

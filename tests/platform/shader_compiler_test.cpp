@@ -1,15 +1,15 @@
 // compileHlsl: HLSL in, the device's code block out, or a failure with the compiler's text.
 // The block's contents are read back through the backend's own decoder, since what the input
 // layout and the GL program rely on lives there.
-#include "platform/shader_compiler.h"
+#include "platform/shader/shader_compiler.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "platform/gl_shader_code.h"
-#include "platform/gl_spirv_phis.h"
+#include "platform/shader/gl_shader_code.h"
+#include "platform/shader/gl_spirv_phis.h"
 
 namespace {
 

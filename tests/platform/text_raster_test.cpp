@@ -1,5 +1,5 @@
 // The FreeType text rasteriser: cell metrics from the font's tables, and ink where the glyphs are.
-#include "platform/text.h"
+#include "platform/text/text.h"
 
 #include <gtest/gtest.h>
 

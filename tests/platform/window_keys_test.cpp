@@ -1,6 +1,6 @@
 // The SDL key -> virtual-key mapping that key messages carry in wParam.
-#include "platform/sdl_window_internal.h"
-#include "platform/window.h"
+#include "platform/window/sdl_window_internal.h"
+#include "platform/window/window.h"
 
 #include <SDL2/SDL_keycode.h>
 #include <gtest/gtest.h>

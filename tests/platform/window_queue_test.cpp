@@ -1,8 +1,8 @@
 // The message queue and window procedures: order of delivery, the quit message, dispatch, and the
 // close -> destroy path, fed both by posted messages and by events injected into SDL the way the
 // window system delivers them.
-#include "platform/sdl_window_internal.h"
-#include "platform/window.h"
+#include "platform/window/sdl_window_internal.h"
+#include "platform/window/window.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>

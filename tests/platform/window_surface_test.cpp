@@ -1,9 +1,9 @@
 // What a window shows and reports: style and size, title, GL context, and the "Loading..." text
 // drawn on it before the first frame.
-#include "platform/display_server.h"
-#include "platform/environment.h"
-#include "platform/sdl_window_internal.h"
-#include "platform/window.h"
+#include "platform/window/display_server.h"
+#include "platform/os/environment.h"
+#include "platform/window/sdl_window_internal.h"
+#include "platform/window/window.h"
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>

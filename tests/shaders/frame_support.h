@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/gpu.h"
+#include "platform/gpu/gpu.h"
 #include "shaders/scene_distance_field.h"
 #include "tests/shaders/distance_field_cpu.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "gfx/device.h"
-#include "platform/shader_compiler.h"
+#include "platform/shader/shader_compiler.h"
 #include "scene/scene.h"
 #include "shaders/compile_shader.h"
 #include "shaders/scene_distance_field.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/file_replace.h"
+#include "platform/os/file_replace.h"
 
 // The system's own reason for refusing to create `path`: through a plain file POSIX says "Not a
 // directory", Windows "No such file or directory". "(it was created)" when nothing refused it.

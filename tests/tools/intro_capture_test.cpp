@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "gfx/texture_images.h"
-#include "platform/file_replace.h"
+#include "platform/os/file_replace.h"
 #include "tests/support/creation_refused.h"
 #include "tests/support/run_command.h"
 #include "tests/tools/png_reader.h"

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/environment.h"
+#include "platform/os/environment.h"
 #include "scene/scene.h"
 #include "scene/scene_timeline.h"
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/file_replace.h"
+#include "platform/os/file_replace.h"
 
 namespace {
 

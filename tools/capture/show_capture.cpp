@@ -13,9 +13,9 @@
 #include "host/intro.h"
 #include "host/main_window.h"
 #include "host/window_procedure.h"
-#include "platform/display_server.h"
-#include "platform/environment.h"
-#include "platform/window.h"
+#include "platform/window/display_server.h"
+#include "platform/os/environment.h"
+#include "platform/window/window.h"
 #include "scene/scene_timeline.h"
 
 namespace {

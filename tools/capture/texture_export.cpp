@@ -10,7 +10,7 @@
 
 #include "gfx/texture_cache.h"
 #include "gfx/texture_images.h"
-#include "platform/interrupt.h"
+#include "platform/os/interrupt.h"
 #include "tools/capture/png_writer.h"
 #include "tools/capture/progress_bar.h"
 

@@ -1,9 +1,9 @@
 // The ffmpeg child process and the pipe to it. ffmpeg does not get the terminal's Ctrl-C (see
-// platform/child_process.h): on an interrupt the capture ends the input in order and lets ffmpeg
+// platform/os/child_process.h): on an interrupt the capture ends the input in order and lets ffmpeg
 // finish the file, so the result stays playable.
 #include "tools/capture/video_encoder.h"
 
-#include "platform/file_replace.h"
+#include "platform/os/file_replace.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // A video file made by the ffmpeg program: pictures go to its standard input as raw RGBA frames,
 // the sound track comes from a file of raw float samples. The video is written under a temporary
-// name (platform/file_replace.h) and gets its own name only when ffmpeg has finished it, so an
+// name (platform/os/file_replace.h) and gets its own name only when ffmpeg has finished it, so an
 // interrupted or failed capture never leaves a half-written file under the name asked for.
 #pragma once
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/child_process.h"
+#include "platform/os/child_process.h"
 
 enum class VideoContainer { Mp4, Mkv };
 

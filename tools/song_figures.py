@@ -1,0 +1,109 @@
+"""The mix's spectral, stereo and rhythmic figures for tools/song_report: how the energy spreads
+over bands and octaves, the spectral slope, the width of the mix per band, the melody's band
+against the low end, loudness contrast over 15-second windows and onsets per second.
+
+Energies are those of the mono sum (left + right) unless said; side and mid are (L - R) / 2 and
+(L + R) / 2. All functions take frames by channels at 44,100 Hz.
+"""
+import numpy as np
+from scipy import signal
+
+RATE = 44100
+OCTAVE_EDGES = [0, 20, 40, 80, 160, 320, 640, 1280, 2560, 5120, 10240, 22050]
+
+
+class Spectrum:
+    """Energy spectra of the mono sum, the mid and the side of a stretch of frames."""
+
+    def __init__(self, x):
+        x = x.astype(np.float64)
+        self.freqs = np.fft.rfftfreq(len(x), 1 / RATE)
+        mid = np.fft.rfft((x[:, 0] + x[:, 1]) / 2)
+        side = np.fft.rfft((x[:, 0] - x[:, 1]) / 2)
+        self.mid = np.abs(mid) ** 2
+        self.side = np.abs(side) ** 2
+        self.mono = 4 * self.mid                 # (L + R) is twice the mid
+        self.total = self.mono.sum()
+
+    def _select(self, low, high):
+        return (self.freqs >= low) & (self.freqs < high)
+
+    def energy(self, low, high):
+        return self.mono[self._select(low, high)].sum()
+
+    def share(self, low, high):
+        return self.energy(low, high) / self.total
+
+    def side_to_mid(self, low=0, high=RATE):
+        """Side against mid energy in dB within [low, high) Hz: 0 dB is as wide as two unrelated
+        channels, very negative is mono."""
+        k = self._select(low, high)
+        return 10 * np.log10(max(self.side[k].sum(), 1e-30) / max(self.mid[k].sum(), 1e-30))
+
+    def slope(self, low=100, high=10000):
+        """dB per octave of a straight line fitted to the energies of third-octave bands centred
+        from `low` to `high`: 0 is equal energy per octave (pink), negative falls towards the
+        top."""
+        count = int(round(3 * np.log2(high / low))) + 1
+        centres = low * 2 ** (np.arange(count) / 3)
+        energies = [self.energy(c * 2 ** (-1 / 6), c * 2 ** (1 / 6)) for c in centres]
+        return np.polyfit(np.log2(centres), 10 * np.log10(np.maximum(energies, 1e-30)), 1)[0]
+
+    def band_ratio(self, top, bottom):
+        """Energy of band `top` (low, high) against band `bottom`, in dB."""
+        return 10 * np.log10(max(self.energy(*top), 1e-30) / max(self.energy(*bottom), 1e-30))
+
+
+def window_loudness(power, seconds=15, hop_seconds=1):
+    """Ungated loudness (LUFS) of every `seconds`-long window of a K-weighted power signal,
+    stepped by `hop_seconds`, with each window's start time."""
+    width, hop = seconds * RATE, hop_seconds * RATE
+    sums = np.concatenate(([0.0], np.cumsum(power)))
+    starts = np.arange(0, len(power) - width + 1, hop)
+    mean = (sums[starts + width] - sums[starts]) / width
+    return starts / RATE, -0.691 + 10 * np.log10(np.maximum(mean, 1e-30))
+
+
+def _mel_filters(rate, n_fft, count=128):
+    def to_mel(f):
+        return 2595 * np.log10(1 + f / 700)
+
+    edges = 700 * (10 ** (np.linspace(0, to_mel(rate / 2), count + 2) / 2595) - 1)
+    bins = np.linspace(0, rate / 2, n_fft // 2 + 1)
+    filters = np.zeros((count, len(bins)))
+    for i in range(count):
+        low, centre, high = edges[i:i + 3]
+        rising = (bins - low) / (centre - low)
+        falling = (high - bins) / (high - centre)
+        filters[i] = np.maximum(0, np.minimum(rising, falling)) * 2 / (high - low)
+    return filters
+
+
+def onsets_per_second(x):
+    """Onsets a listener would tap, per second: spectral flux of a 128-band mel spectrum in dB
+    (mono at 22,050 Hz, 2048-point frames every 512 samples, 80 dB range), normalised to 0..1
+    and peak-picked (a peak is the largest of its last 30 ms, stands 0.07 over the mean of the
+    100 ms around it, and comes more than 30 ms after the previous one)."""
+    mono = signal.resample_poly(x.astype(np.float64).mean(axis=1), 1, 2)
+    rate, n_fft, hop = RATE // 2, 2048, 512
+    _, _, z = signal.stft(mono, rate, window='hann', nperseg=n_fft, noverlap=n_fft - hop,
+                          boundary=None, padded=False)
+    mel = _mel_filters(rate, n_fft) @ (np.abs(z * n_fft / 2) ** 2)
+    db = 10 * np.log10(np.maximum(mel, 1e-10))
+    db = np.maximum(db, db.max() - 80)
+    flux = np.maximum(0, np.diff(db, axis=1)).mean(axis=0)
+    env = flux - flux.min()
+    env /= max(env.max(), 1e-30)
+    pre_max = wait = int(0.03 * rate // hop)
+    average = int(0.1 * rate // hop)
+    count, last = 0, -wait - 1
+    for n in range(len(env)):
+        if env[n] != env[max(0, n - pre_max):n + 1].max():
+            continue
+        if env[n] < env[max(0, n - average):n + average + 1].mean() + 0.07:
+            continue
+        if n - last <= wait:
+            continue
+        count += 1
+        last = n
+    return count / (len(mono) / rate)

@@ -43,19 +43,20 @@ bool WavWriter::failed() {
   return false;
 }
 
-bool WavWriter::open(const std::string& path, int channels, int sampleRate) {
+bool WavWriter::open(const std::string& path, int channels, int sampleRate,
+                     std::uint64_t expectedFrames) {
   path_ = path;
   channels_ = channels;
   sampleRate_ = sampleRate;
   frames_ = 0;
   error_.clear();
   if (!file_.open(path)) return failed();
-  return writeHeader();
+  return writeHeader(expectedFrames);
 }
 
-bool WavWriter::writeHeader() {
+bool WavWriter::writeHeader(std::uint64_t frames) {
   const std::uint32_t blockAlign = static_cast<std::uint32_t>(channels_) * 4;
-  const std::uint64_t dataBytes = frames_ * blockAlign;
+  const std::uint64_t dataBytes = frames * blockAlign;
   if (dataBytes + kWavHeaderBytes - 8 > 0xFFFFFFFFu) return fail("too long for a WAV file:");
   unsigned char header[kWavHeaderBytes];
   unsigned char* p = header;
@@ -73,10 +74,11 @@ bool WavWriter::writeHeader() {
   put16(p, 0);   // no extra format bytes
   putTag(p, "fact");
   put32(p, 4);
-  put32(p, static_cast<std::uint32_t>(frames_));
+  put32(p, static_cast<std::uint32_t>(frames));
   putTag(p, "data");
   put32(p, static_cast<std::uint32_t>(dataBytes));
   if (!file_.writeAt(0, header, sizeof header)) return failed();
+  headerFrames_ = frames;
   return true;
 }
 
@@ -104,7 +106,7 @@ bool WavWriter::write(const float* samples, std::size_t frameCount) {
 
 bool WavWriter::close() {
   if (!file_.isOpen()) return error_.empty();
-  if (!writeHeader()) return false;
+  if (frames_ != headerFrames_ && !writeHeader(frames_)) return false;
   if (!file_.commit()) return failed();
   return true;
 }

@@ -27,8 +27,11 @@ class WavWriter {
   WavWriter(const WavWriter&) = delete;
   WavWriter& operator=(const WavWriter&) = delete;
 
-  // Creates the file (under its temporary name) and writes a header for an empty recording.
-  bool open(const std::string& path, int channels, int sampleRate);
+  // Creates the file (under its temporary name) and writes a header for expectedFrames frames
+  // (0: an empty recording). When that many frames are written, the header stays as it is,
+  // which lets a device or FIFO that cannot go back take the file.
+  bool open(const std::string& path, int channels, int sampleRate,
+            std::uint64_t expectedFrames = 0);
   // Appends frames of interleaved samples.
   bool write(const float* samples, std::size_t frameCount);
   // Fills in the sizes and gives the file its name, replacing the old file.
@@ -41,13 +44,14 @@ class WavWriter {
  private:
   bool fail(const std::string& what);
   bool failed();
-  bool writeHeader();
+  bool writeHeader(std::uint64_t frames);
 
   platform::ReplacingFile file_;
   std::string path_;
   int channels_ = 0;
   int sampleRate_ = 0;
   std::uint64_t frames_ = 0;
+  std::uint64_t headerFrames_ = 0;  // the count the header written last states
   std::string error_;
 };
 

@@ -38,36 +38,41 @@ int fail(const std::string& message) {
   return kExitFailed;
 }
 
-int refuse(const std::string& message) {
-  std::fprintf(stderr, "%s: %s\n", kProgramName, message.c_str());
-  return kExitBadCommandLine;
-}
-
 using platform::interruptRequested;
 using platform::kInterruptedExitCode;
 
-std::string frameFileName(std::int64_t frame) {
+// Numbered picture names of one width for the whole range, at least six digits, so that they
+// sort in frame order.
+std::string frameFileName(std::int64_t frame, std::int64_t lastFrame) {
+  const int digits = std::max<int>(6, static_cast<int>(std::to_string(lastFrame).size()));
   char name[32];
-  std::snprintf(name, sizeof name, "%06lld.png", static_cast<long long>(frame));
+  std::snprintf(name, sizeof name, "%0*lld.png", digits, static_cast<long long>(frame));
   return name;
+}
+
+// The folder a file lies in, for the clean-up of leftovers ("" for the working folder).
+std::string folderOf(const std::string& path) {
+  return fs::path(platform::resolveOutput(path).path).parent_path().string();
 }
 
 // Makes the folder for numbered pictures and checks that its first picture can be written; ""
 // or the refusal with the reason.
-std::string prepareFrameFolder(const std::string& folder, std::int64_t firstFrame) {
+std::string prepareFrameFolder(const std::string& folder, const std::string& firstPicture) {
   std::error_code error;
   fs::create_directories(folder, error);
   if (!fs::is_directory(folder)) {
     return "cannot make the folder " + folder + ": " +
-           (error ? platform::systemErrorText(error.value()) : "a file of that name is in the way");
+           (error ? error.message() : "a file of that name is in the way");
   }
-  return platform::checkCreatable((fs::path(folder) / frameFileName(firstFrame)).string());
+  platform::removeStaleTemporaries(folder);
+  return platform::checkCreatable((fs::path(folder) / firstPicture).string());
 }
 
 
 // A helper file written straight (its name is already a temporary one). "" or what went wrong.
 std::string writeRawFile(const std::string& path, const void* data, std::size_t size) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  errno = 0;
+  std::FILE* file = platform::createNewFile(path);
   if (file == nullptr) return "cannot create " + path + ": " + platform::systemErrorText(errno);
   const bool written = std::fwrite(data, 1, size, file) == size;
   const int writeError = errno;
@@ -111,8 +116,9 @@ class TemporaryFile {
 };
 
 int captureFrame(const CaptureOptions& options) {
+  platform::removeStaleTemporaries(folderOf(options.output));
   if (std::string refusal = platform::checkCreatable(options.output); !refusal.empty()) {
-    return refuse(refusal);
+    return fail(refusal);
   }
   const int started = startCaptureShow(kProgramName, {options.width, options.height, options.fps});
   if (started != 0) return started;
@@ -131,12 +137,9 @@ int captureFrame(const CaptureOptions& options) {
     return fail(error);
   }
   releaseDevice();
-  // The show adds up its clock in float steps, so its own reading strays a little from k/fps.
-  std::fprintf(stderr,
-               "Wrote %s: frame %lld at %d fps, show time %.4f s (the show's clock: %.4f s)\n",
+  std::fprintf(stderr, "Wrote %s: frame %lld at %d fps, show time %.4f s\n",
                options.output.c_str(), static_cast<long long>(frame), options.fps,
-               static_cast<double>(frame) / options.fps,
-               static_cast<double>(SceneTimeline::instance()->elapsed));
+               static_cast<double>(frame) / options.fps);
   return kExitDone;
 }
 
@@ -145,10 +148,19 @@ int captureRange(const CaptureOptions& options) {
   const std::int64_t first = frameIndexAt(options.fromTime, options.fps);
   const std::int64_t end = frameIndexAt(options.toTime, options.fps);
   // Everything that can be known before the work is checked before it.
-  const std::string refusal = video ? platform::checkCreatable(options.output)
-                                    : prepareFrameFolder(options.output, first);
-  if (!refusal.empty()) return refuse(refusal);
-  if (video) platform::removeStaleTemporaries(options.output);
+  if (video) {
+    if (std::string problem = videoToolProblem(); !problem.empty()) return fail(problem);
+    const platform::OutputTarget target = platform::resolveOutput(options.output);
+    if (target.inPlace) {
+      return fail("cannot write a video to " + options.output +
+                  ": it is no regular file (a device or FIFO)");
+    }
+    platform::removeStaleTemporaries(folderOf(options.output));
+  }
+  const std::string refusal =
+      video ? platform::checkCreatable(options.output)
+            : prepareFrameFolder(options.output, frameFileName(first, end - 1));
+  if (!refusal.empty()) return fail(refusal);
 
   // The sound track first: it needs no GPU, and a failure here costs no show start-up.
   std::unique_ptr<TemporaryFile> soundTrack;
@@ -201,7 +213,7 @@ int captureRange(const CaptureOptions& options) {
     if (std::string error = readFramePixels(&rgba); !error.empty()) return fail(error);
     std::string error =
         video ? encoder.writeFrame(rgba.data())
-              : writePng((fs::path(options.output) / frameFileName(frame)).string(),
+              : writePng((fs::path(options.output) / frameFileName(frame, end - 1)).string(),
                          static_cast<std::uint32_t>(options.width),
                          static_cast<std::uint32_t>(options.height), rgba.data(), PngChannels::Rgb);
     if (!error.empty()) return fail(error);
@@ -231,8 +243,8 @@ int captureRange(const CaptureOptions& options) {
 }
 
 int captureTextures(const CaptureOptions& options) {
-  if (std::string refusal = prepareFrameFolder(options.output, 0); !refusal.empty()) {
-    return refuse(refusal);
+  if (std::string refusal = prepareFrameFolder(options.output, "1.png"); !refusal.empty()) {
+    return fail(refusal);
   }
   if (std::string failure = exportTextures(options.output); !failure.empty()) {
     return fail(failure);
@@ -241,8 +253,9 @@ int captureTextures(const CaptureOptions& options) {
 }
 
 int captureWav(const CaptureOptions& options) {
+  platform::removeStaleTemporaries(folderOf(options.output));
   if (std::string refusal = platform::checkCreatable(options.output); !refusal.empty()) {
-    return refuse(refusal);
+    return fail(refusal);
   }
   const std::vector<float> samples = renderSongWithProgress(0, synth::kSongFrames);
   if (interruptRequested()) return kInterruptedExitCode;
@@ -256,8 +269,9 @@ int captureWav(const CaptureOptions& options) {
 int run(const CaptureOptions& options) {
   switch (options.mode) {
     case CaptureMode::Help:
+      // Help that cannot be written (a closed or full output) is a file that cannot be made.
       std::fputs(captureUsage(kProgramName).c_str(), stdout);
-      return kExitDone;
+      return std::fflush(stdout) == 0 && !std::ferror(stdout) ? kExitDone : kExitFailed;
     case CaptureMode::Frame:
       return captureFrame(options);
     case CaptureMode::Range:

@@ -21,8 +21,9 @@ class ChildProcess {
 
   // Starts arguments[0], looked up on the PATH, with the other arguments as they are (no shell
   // in between). "" or what went wrong; programMissing() then tells whether the program was not
-  // found at all.
-  std::string start(const std::vector<std::string>& arguments);
+  // found at all. With errorLog, the child's standard error goes to that file (made anew), so
+  // that what it says can be read after it ends; otherwise it shares ours.
+  std::string start(const std::vector<std::string>& arguments, const std::string& errorLog = "");
   bool programMissing() const { return programMissing_; }
   bool running() const;
 
@@ -39,5 +40,9 @@ class ChildProcess {
   std::unique_ptr<Handles> handles_;
   bool programMissing_ = false;
 };
+
+// True when start() would find the program: a name with a folder as it stands, otherwise on the
+// PATH (on Windows also where CreateProcess looks first, with ".exe" added).
+bool programOnPath(const std::string& program);
 
 }  // namespace platform

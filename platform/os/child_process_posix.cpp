@@ -6,10 +6,12 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "platform/os/file_replace.h"
 
@@ -30,7 +32,8 @@ ChildProcess::~ChildProcess() {
 
 bool ChildProcess::running() const { return handles_->process > 0; }
 
-std::string ChildProcess::start(const std::vector<std::string>& arguments) {
+std::string ChildProcess::start(const std::vector<std::string>& arguments,
+                                const std::string& errorLog) {
   programMissing_ = false;
   if (running()) return "a child process is already running";
   if (arguments.empty()) return "no program to start";
@@ -47,6 +50,10 @@ std::string ChildProcess::start(const std::vector<std::string>& arguments) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, ends[0], STDIN_FILENO);
+  if (!errorLog.empty()) {
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorLog.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
+  }
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   sigset_t defaults;
@@ -101,6 +108,27 @@ int ChildProcess::finish() {
   handles_->process = -1;
   if (waited < 0) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool programOnPath(const std::string& program) {
+  const auto runnable = [](const std::string& path) {
+    struct stat status = {};
+    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+           access(path.c_str(), X_OK) == 0;
+  };
+  if (program.empty()) return false;
+  if (program.find('/') != std::string::npos) return runnable(program);
+  const char* path = std::getenv("PATH");
+  // posix_spawnp's own default when PATH is unset.
+  std::string folders = path != nullptr ? path : "/bin:/usr/bin";
+  for (std::size_t start = 0; start <= folders.size();) {
+    std::size_t end = folders.find(':', start);
+    if (end == std::string::npos) end = folders.size();
+    const std::string folder = folders.substr(start, end - start);
+    if (runnable((folder.empty() ? "." : folder) + "/" + program)) return true;
+    start = end + 1;
+  }
+  return false;
 }
 
 }  // namespace platform

@@ -64,7 +64,8 @@ ChildProcess::~ChildProcess() {
 
 bool ChildProcess::running() const { return handles_->process != nullptr; }
 
-std::string ChildProcess::start(const std::vector<std::string>& arguments) {
+std::string ChildProcess::start(const std::vector<std::string>& arguments,
+                                const std::string& errorLog) {
   programMissing_ = false;
   if (running()) return "a child process is already running";
   if (arguments.empty()) return "no program to start";
@@ -84,7 +85,17 @@ std::string ChildProcess::start(const std::vector<std::string>& arguments) {
   }
 
   HANDLE output = inheritableCopy(STD_OUTPUT_HANDLE);
-  HANDLE error = inheritableCopy(STD_ERROR_HANDLE);
+  HANDLE error = errorLog.empty()
+                     ? inheritableCopy(STD_ERROR_HANDLE)
+                     : CreateFileA(errorLog.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                                   CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (error == INVALID_HANDLE_VALUE) {
+    const DWORD logError = GetLastError();
+    closeIfOpen(readEnd);
+    closeIfOpen(output);
+    CloseHandle(writeEnd);
+    return "cannot create " + errorLog + ": " + windowsErrorText(logError);
+  }
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -134,6 +145,12 @@ int ChildProcess::finish() {
                       GetExitCodeProcess(handles_->process, &exitCode);
   closeIfOpen(handles_->process);
   return waited ? static_cast<int>(exitCode) : -1;
+}
+
+bool programOnPath(const std::string& program) {
+  if (program.empty()) return false;
+  char found[MAX_PATH];
+  return SearchPathA(nullptr, program.c_str(), ".exe", MAX_PATH, found, nullptr) > 0;
 }
 
 }  // namespace platform

@@ -1,6 +1,6 @@
 // Requests to stop as console control events: Ctrl-C, Ctrl-Break and the console window being
-// closed (or the session ending). The handler runs on a thread of its own and only sets the
-// flag; a second request is passed on to the system's handler, which ends the process at once.
+// closed (or the session ending). The handler runs on a thread of its own and counts them; the
+// third is passed on to the system's handler, which ends the process at once.
 #include "platform/os/interrupt.h"
 
 #include <windows.h>
@@ -10,10 +10,10 @@
 namespace platform {
 namespace {
 
-std::atomic<bool> interrupted{false};
+std::atomic<int> requests{0};
 
 BOOL WINAPI onControlEvent(DWORD event) {
-  if (interrupted.exchange(true)) return FALSE;  // the second request: end at once
+  if (requests.fetch_add(1) + 1 >= kRequestsToEndAtOnce) return FALSE;  // end at once
   if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) {
     // The system ends the process as soon as this handler returns (or after 5 s): give the job
     // time to stop in order and remove what it was writing.
@@ -26,8 +26,11 @@ BOOL WINAPI onControlEvent(DWORD event) {
 
 void installInterruptHandler() { SetConsoleCtrlHandler(onControlEvent, TRUE); }
 
-bool interruptRequested() { return interrupted.load(); }
+bool interruptRequested() { return requests.load() != 0; }
 
-void requestInterrupt() { interrupted.store(true); }
+void requestInterrupt() {
+  int none = 0;
+  requests.compare_exchange_strong(none, 1);
+}
 
 }  // namespace platform

@@ -108,32 +108,61 @@ TEST_F(FileReplaceTest, FilesThatCannotBeMadeAreRefusedWithTheUsersNameAndTheRea
   EXPECT_TRUE(fs::is_directory(folder / "taken.mp4"));
 }
 
-TEST_F(FileReplaceTest, TemporariesOfProcessesThatNoLongerRunAreRemoved) {
+TEST_F(FileReplaceTest, OnlySealedTemporariesOfProcessesThatNoLongerRunAreRemoved) {
   const std::string path = at("clip.mp4");
   const std::string own = platform::temporaryNameFor(path);
-  EXPECT_EQ(own, path + ".part-" + std::to_string(platform::currentProcessId()));
-  EXPECT_EQ(platform::temporaryNameFor(path, "sound"), own + "-sound");
+  EXPECT_EQ(own.rfind(path + ".part-" + std::to_string(platform::currentProcessId()) + "-", 0), 0u);
+  const std::string sound = platform::temporaryNameFor(path, "sound");
+  EXPECT_EQ(sound.substr(sound.size() - 6), "-sound");
 
   // Process ids above any system's limit (2^22 on Linux) belong to no process.
-  const std::string dead = path + ".part-4194399";
-  const std::string deadSound = path + ".part-4194399-sound";
-  const std::string running = own + "-sound";
-  const std::string others[] = {at("clip.mp4.part-12x"), at("clip.mp4.partial"),
-                                at("other.mp4.part-4194399"), at("clip.mp4.part-")};
-  for (const std::string& name : {dead, deadSound, running}) put(name, "x");
-  for (const std::string& name : others) put(name, "x");
+  constexpr long kDead = 4194399;
+  const std::string stale[] = {
+      platform::temporaryNameFor(path, "", kDead),
+      platform::temporaryNameFor(path, "sound", kDead),
+      platform::temporaryNameFor(at("000017.png"), "", kDead),  // any file of the folder
+  };
+  const std::string dead = platform::temporaryNameFor(path, "", kDead);
+  const std::string seal = dead.substr(dead.rfind('-') + 1);
+  // What only looks like a temporary is the user's: no seal, a wrong seal, a seal of another
+  // name or process, and our own (still running) temporaries.
+  const std::string kept[] = {
+      at("a.png.part-2024"),
+      at("clip.mp4.part-4194399"),
+      path + ".part-4194399-000000000000",
+      path + ".part-4194398-" + seal,
+      at("other.mp4.part-4194399-" + seal),
+      path + ".part-4194399-" + seal + "-Sound",
+      dead + "x",
+      own,
+      sound,
+      at("clip.mp4.partial"),
+  };
+  for (const std::string& name : stale) put(name, "x");
+  for (const std::string& name : kept) put(name, "x");
 
-  platform::removeStaleTemporaries(path);
-  EXPECT_FALSE(fs::exists(dead));
-  EXPECT_FALSE(fs::exists(deadSound));
-  EXPECT_TRUE(fs::exists(running));
-  for (const std::string& name : others) EXPECT_TRUE(fs::exists(name)) << name;
+  platform::removeStaleTemporaries(folder.string());
+  for (const std::string& name : stale) EXPECT_FALSE(fs::exists(name)) << name;
+  for (const std::string& name : kept) EXPECT_TRUE(fs::exists(name)) << name;
+}
 
-  // Opening a file for writing clears the leftovers of its name too.
-  put(dead, "x");
-  platform::ReplacingFile file;
-  ASSERT_TRUE(file.open(path));
-  EXPECT_FALSE(fs::exists(dead));
+TEST_F(FileReplaceTest, NamesOfOneFileAreKnownAsOne) {
+  fs::create_directories(folder / "st");
+  put(at("st/track_00.wav"), "x");
+  struct Case {
+    std::string a, b;
+    bool same;
+  };
+  const Case cases[] = {
+      {at("st/track_00.wav"), at("st/../st/./track_00.wav"), true},
+      {at("st/track_01.wav"), at("st//track_01.wav"), true},  // not there yet
+      {at("st/track_00.wav"), at("st/track_01.wav"), false},
+      {at("new/deep/a.wav"), at("new/deep/b.wav"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.a + " and " + c.b);
+    EXPECT_EQ(platform::sameFile(c.a, c.b), c.same);
+  }
 }
 
 }  // namespace

@@ -38,10 +38,20 @@ TEST(InterruptPosixDeathTest, EachRequestToStopOnlySetsTheFlag) {
         },
         ::testing::ExitedWithCode(7), "");
   }
-  // A second request ends the process as the signal would.
+  // A second request (timeout's signal to the group after the one to the program) still leaves
+  // the clean-up to run; the third ends the process as the signal would.
   EXPECT_EXIT(
       {
         platform::installInterruptHandler();
+        raise(SIGTERM);
+        raise(SIGINT);
+        std::_Exit(platform::interruptRequested() ? 7 : 2);
+      },
+      ::testing::ExitedWithCode(7), "");
+  EXPECT_EXIT(
+      {
+        platform::installInterruptHandler();
+        raise(SIGTERM);
         raise(SIGTERM);
         raise(SIGTERM);
         std::_Exit(0);

@@ -105,7 +105,6 @@ const RefusedLine kRefusedLines[] = {
     {"--from 2 --to 1 frames", "holds no frame"},
     {"--from 0 --to 1 --fps 0 clip.mp4", "--fps"},
     {"--frame 1 --bogus out.png", "unknown option --bogus"},
-    {"--frame 1 /no/such/folder/out.png", "cannot create /no/such/folder/out.png: No such file"},
 };
 
 TEST_F(IntroCaptureTest, BadCommandLinesExitWithCode2AndAMessage) {
@@ -115,11 +114,19 @@ TEST_F(IntroCaptureTest, BadCommandLinesExitWithCode2AndAMessage) {
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.output.find(line.saying), std::string::npos) << run.output;
   }
-  const RunResult help = runCapture("--help");
-  EXPECT_EQ(help.exitCode, 0);
-  EXPECT_NE(help.output.find("Usage:"), std::string::npos) << help.output;
+  // Help is given whatever else the line holds; help that cannot be written is a failure.
+  for (const char* line : {"--help", "--frame soon --help", "--bogus -h"}) {
+    SCOPED_TRACE(line);
+    const RunResult help = runCapture(line);
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.output.find("Usage:"), std::string::npos) << help.output;
+  }
+#ifndef _WIN32
+  EXPECT_EQ(runCapture("--help >/dev/full").exitCode, 1);
+#endif
 }
 
+// Outputs that cannot be made: exit code 1 (a file that cannot be made), before any work.
 TEST_F(IntroCaptureTest, UnwritableOutputsAreRefusedFirst) {
   fs::create_directories(folder / "taken.mp4");
   fs::create_directories(folder / "taken.png");
@@ -134,11 +141,12 @@ TEST_F(IntroCaptureTest, UnwritableOutputsAreRefusedFirst) {
       {"--wav " + at("plain/song.wav"),
        "cannot create " + at("plain/song.wav") + ": " + systemReasonForCreating(at("plain/song.wav"))},
       {"--from 0 --to 1 " + at("plain/frames"), "cannot make the folder " + at("plain/frames")},
+      {"--frame 1 /no/such/folder/out.png", "cannot create /no/such/folder/out.png: No such file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
     const RunResult run = runCapture(c.arguments);
-    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.output.find(c.saying), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Rendering"), std::string::npos) << run.output;
   }

@@ -42,7 +42,8 @@ start_render
 kill -KILL "$pid"
 wait "$pid" 2>/dev/null
 killed=$(leftovers)
-[[ $killed == "$dir/k.wav.part-$pid" ]] || fail "after SIGKILL: expected k.wav.part-$pid, found '$killed'"
+[[ $killed == "$dir/k.wav.part-$pid-"* && $killed != *$'\n'* ]] ||
+  fail "after SIGKILL: expected k.wav.part-$pid-<seal>, found '$killed'"
 cmp -s "$dir/k.wav" "$dir/good.wav" || fail "SIGKILL: the old file was changed"
 start_render
 kill -TERM "$pid"

@@ -42,7 +42,6 @@ std::optional<double> parseSeconds(const std::string& text) {
 struct RawOptions {
   std::optional<std::string> frame, from, to, size, fps, textures, wav;
   std::vector<std::string> positional;
-  bool help = false;
 };
 
 struct OptionSlot {
@@ -61,10 +60,6 @@ constexpr OptionSlot kValueOptions[] = {
 std::string collect(const std::vector<std::string>& arguments, RawOptions* raw) {
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
-    if (argument == "--help" || argument == "-h") {
-      raw->help = true;
-      continue;
-    }
     if (argument.rfind("--", 0) != 0) {
       if (argument.size() > 1 && argument[0] == '-') return "unknown option " + argument;
       raw->positional.push_back(argument);
@@ -243,13 +238,13 @@ std::int64_t frameIndexAt(double seconds, int fps) {
 
 ParsedCommandLine parseCaptureOptions(const std::vector<std::string>& arguments) {
   ParsedCommandLine parsed;
+  // A line that asks for help gets it, whatever else is wrong with it.
+  for (const std::string& argument : arguments) {
+    if (argument == "--help" || argument == "-h") return parsed;
+  }
   RawOptions raw;
   parsed.error = collect(arguments, &raw);
   if (!parsed.error.empty()) return parsed;
-  if (raw.help) {
-    parsed.options.mode = CaptureMode::Help;
-    return parsed;
-  }
   parsed.error = check(raw, &parsed.options);
   return parsed;
 }
@@ -279,7 +274,8 @@ std::string captureUsage(const char* programName) {
          "  --from A --to B\n"
          "                 the frames from A up to (not including) B seconds. OUT is a folder\n"
          "                 (created if missing) that gets one PNG per frame, named by the frame\n"
-         "                 number (000600.png is show time 10 s at 60 fps), or a .mp4 file\n"
+         "                 number (000600.png is show time 10 s at 60 fps; all names of a\n"
+         "                 range have the same width, six digits or more), or a .mp4 file\n"
          "                 (H.264, AAC) or .mkv file (H.264, FLAC) with the song, cut to the\n"
          "                 same range, as its sound track. Videos need the ffmpeg program; odd\n"
          "                 sizes get one black column or row to make them even.\n"
@@ -293,9 +289,14 @@ std::string captureUsage(const char* programName) {
          "  --help         this text\n"
          "\n"
          "A progress bar on standard error shows frames per second and the time left.\n"
-         "Ctrl-C stops after the frame being drawn and still leaves a playable video or only\n"
-         "complete pictures (a second Ctrl-C stops at once).\n"
+         "Files are written under a temporary name and replace an old file only when complete;\n"
+         "a video also only once ffmpeg has reported no error and the file has been checked.\n"
+         "Ctrl-C stops after the frame being drawn: a video is finished with the frames drawn\n"
+         "so far and takes the name asked for (replacing an old file of that name); a folder\n"
+         "keeps the complete pictures. Nothing is written when no frame was drawn yet. A second\n"
+         "Ctrl-C changes nothing; a third stops at once, leaving temporaries that the next run\n"
+         "in that folder removes.\n"
          "\n"
-         "Exit codes: 0 done; 1 the show or a file could not be made; 2 bad command line;\n"
-         "130 stopped by Ctrl-C.\n";
+         "Exit codes: 0 done; 1 the show or a file could not be made (ffmpeg missing or failing\n"
+         "included); 2 bad command line; 130 stopped by Ctrl-C.\n";
 }

@@ -10,7 +10,7 @@ namespace {
 
 constexpr int kBarWidth = 30;               // characters between the brackets
 constexpr double kTerminalInterval = 0.25;  // seconds between redraws on a terminal
-constexpr double kLogInterval = 5.0;        // seconds between lines into a file or pipe
+constexpr std::int64_t kLogSteps = 20;      // lines into a file or pipe: one per 5 % done
 
 std::string clockText(double seconds) {
   const long total = std::lround(seconds);
@@ -33,8 +33,9 @@ std::string formatProgress(std::int64_t done, std::int64_t total, double elapsed
   bar.resize(kBarWidth, '.');
   char text[160];
   const int written =
-      std::snprintf(text, sizeof text, "[%s] %lld/%lld %s", bar.c_str(),
-                    static_cast<long long>(done), static_cast<long long>(total), unit);
+      std::snprintf(text, sizeof text, "[%s] %3d%%  %lld/%lld %s", bar.c_str(),
+                    static_cast<int>(fraction * 100), static_cast<long long>(done),
+                    static_cast<long long>(total), unit);
   std::string line(text, static_cast<std::size_t>(written));
   if (done > 0 && elapsedSeconds > 0.0) {
     const double rate = static_cast<double>(done) / elapsedSeconds;
@@ -53,9 +54,16 @@ ProgressBar::ProgressBar(std::int64_t total, const char* unit)
       lastShown_(start_) {}
 
 void ProgressBar::update(std::int64_t done) {
+  if (!terminal_) {
+    const std::int64_t step = total_ > 0 ? done * kLogSteps / total_ : kLogSteps;
+    if (step <= lastStep_ || step >= kLogSteps) return;  // the last line is finish()'s
+    lastStep_ = step;
+    show(done);
+    return;
+  }
   const double sinceLast =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - lastShown_).count();
-  if (shownOnce_ && sinceLast < (terminal_ ? kTerminalInterval : kLogInterval)) return;
+  if (shownOnce_ && sinceLast < kTerminalInterval) return;
   show(done);
 }
 

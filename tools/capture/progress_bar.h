@@ -1,5 +1,7 @@
-// The progress bar on standard error: a bar, frames done of all, frames per second and the time
-// left. On a terminal it redraws one line; into a file or pipe it writes a line now and then.
+// The progress bar on standard error: a bar, the share done, items done of all, items per second
+// and the time left. On a terminal it redraws one line a few times a second; into a file or pipe
+// (a log) it writes a line each time another twentieth of the work is done, so a log gets twenty
+// lines however long the work takes.
 #pragma once
 
 #include <chrono>
@@ -13,7 +15,8 @@ std::string formatProgress(std::int64_t done, std::int64_t total, double elapsed
 class ProgressBar {
  public:
   ProgressBar(std::int64_t total, const char* unit);
-  // Shows done of total when enough time has passed since the last line.
+  // Shows done of total when enough time has passed (or, into a log, enough work was done) since
+  // the last line.
   void update(std::int64_t done);
   // Shows the final count and ends the line.
   void finish(std::int64_t done);
@@ -27,4 +30,5 @@ class ProgressBar {
   std::chrono::steady_clock::time_point start_;
   std::chrono::steady_clock::time_point lastShown_;
   bool shownOnce_ = false;
+  std::int64_t lastStep_ = 0;  // twentieths of the total done at the last line into a log
 };

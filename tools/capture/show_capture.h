@@ -1,13 +1,17 @@
 // The show brought up for capture, and its frames one by one. Nothing of the show is redone
 // here: start-up is the show's own (window, device, the timeline's build with its loading bar),
-// and every frame is the main loop's pass, on the reference driver's fixed-step clock with a
-// step of 1/fps. Frame k shows the state after k steps: frame 0 is show time 0.
+// and every frame is the main loop's pass, drawn as the show draws it. Only the clock is the
+// capture's own: frame k stands at show time exactly k/fps, computed for each frame rather than
+// added up step by step (float sums stray by a frame or more over a long show), and so does
+// each scene's own clock and every track of it.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+class AnimatedFloat;
 class Scene;
 
 struct CaptureShowSettings {
@@ -28,6 +32,8 @@ class FrameStepper {
 
   // The number of the frame that comes next.
   std::int64_t nextFrame() const { return nextFrame_; }
+  // Frames per second of show time (startCaptureShow sets it).
+  void setRate(int fps) { fps_ = fps; }
 
   // The next frame's clock part only: the show moves as if it had been drawn.
   void skipFrame();
@@ -39,7 +45,19 @@ class FrameStepper {
 
  private:
   FrameStepper() = default;
+  // Puts the show's clocks where frame `frame` leaves them.
+  void moveClockTo(std::int64_t frame);
+  // Show time at frame k.
+  double timeAt(std::int64_t frame) const { return static_cast<double>(frame) / fps_; }
+
   std::int64_t nextFrame_ = 0;
+  int fps_ = 60;
+  // The scene whose clock the frames move (the current one after the move), the show time from
+  // which they have moved it, and its clocks as they were then (the scene's, then six per mesh).
+  Scene* moving_ = nullptr;
+  double movingSince_ = 0.0;
+  std::vector<float> startClocks_;
+  std::unordered_map<AnimatedFloat*, int> trackShares_;
 };
 
 // The picture of the frame drawn last, as top-down RGBA rows. "" or what went wrong.

@@ -3,7 +3,10 @@
 // finish the file, so the result stays playable.
 #include "tools/capture/video_encoder.h"
 
+#include <cstdio>
+
 #include "platform/os/file_replace.h"
+#include "tools/capture/video_check.h"
 
 namespace {
 
@@ -17,6 +20,12 @@ std::string dimensions(int width, int height) {
 
 }  // namespace
 
+std::string videoToolProblem() {
+  if (platform::programOnPath(kFfmpegProgram)) return "";
+  return "the ffmpeg program is not installed; videos need it (Debian package ffmpeg, "
+         "see tools/install_deps.sh)";
+}
+
 std::string ffmpegFileName(const std::string& path) {
   // ffmpeg reads "pipe:1.mp4", "data:x.mkv" or "http:..." as a protocol and a name without any
   // prefix as a file only by default; "file:" makes every name a file, whatever it looks like.
@@ -26,7 +35,8 @@ std::string ffmpegFileName(const std::string& path) {
 std::vector<std::string> ffmpegArguments(const VideoSettings& settings,
                                          const std::string& outputPath) {
   std::vector<std::string> arguments = {kFfmpegProgram, "-hide_banner", "-nostats"};
-  arguments.insert(arguments.end(), {"-loglevel", "error", "-y", "-nostdin"});
+  // Only errors are shown, and the first one ends the run: any word from ffmpeg is a failure.
+  arguments.insert(arguments.end(), {"-loglevel", "error", "-xerror", "-y", "-nostdin"});
   // The pictures, as they come from the renderer.
   const std::string size = dimensions(settings.width, settings.height);
   arguments.insert(arguments.end(), {"-f", "rawvideo", "-pix_fmt", "rgba", "-video_size", size,
@@ -64,21 +74,32 @@ VideoEncoder::~VideoEncoder() { abandon(); }
 
 std::string VideoEncoder::start(const VideoSettings& settings) {
   settings_ = settings;
-  partialPath_ = platform::temporaryNameFor(settings.path);
   framesWritten_ = 0;
-  const std::string error = ffmpeg_.start(ffmpegArguments(settings, partialPath_));
-  if (error.empty()) return "";
-  if (ffmpeg_.programMissing()) {
-    return "the ffmpeg program is not installed; videos need it (Debian package ffmpeg, "
-           "see tools/install_deps.sh)";
+  if (std::string problem = videoToolProblem(); !problem.empty()) return problem;
+  const platform::OutputTarget target = platform::resolveOutput(settings.path);
+  if (!target.error.empty()) return target.error;
+  if (target.inPlace) {
+    return "cannot write a video to " + settings.path +
+           ": it is no regular file (a device or FIFO); the finished video is checked by reading "
+           "it back";
   }
+  partialPath_ = platform::temporaryNameFor(target.path);
+  logPath_ = platform::temporaryNameFor(target.path, "log");
+  const std::string error = ffmpeg_.start(ffmpegArguments(settings, partialPath_), logPath_);
+  if (error.empty()) return "";
+  platform::removeFileQuietly(logPath_);
+  if (ffmpeg_.programMissing()) return videoToolProblem();
   return error;
 }
 
 std::string VideoEncoder::writeFrame(const std::uint8_t* rgba) {
   const std::size_t size = static_cast<std::size_t>(settings_.width) * settings_.height * 4;
   if (std::string error = ffmpeg_.write(rgba, size); !error.empty()) {
-    return "ffmpeg stopped taking frames (" + error + "); its own message, if any, is above";
+    ffmpeg_.finish();
+    const std::string said = reportMessages();
+    abandon();
+    return "ffmpeg stopped taking frames (" + error + ")" +
+           (said.empty() ? "" : ": " + said);
   }
   ++framesWritten_;
   return "";
@@ -87,21 +108,46 @@ std::string VideoEncoder::writeFrame(const std::uint8_t* rgba) {
 std::string VideoEncoder::finish() {
   if (!ffmpeg_.running()) return "the video was never started";
   const int exitCode = ffmpeg_.finish();
-  if (exitCode != 0) {
-    platform::removeFileQuietly(partialPath_);
-    return "ffmpeg failed to write " + settings_.path + " (exit code " + std::to_string(exitCode) +
-           "); its own message, if any, is above";
+  const std::string said = reportMessages();
+  std::string problem;
+  // ffmpeg runs with only its errors shown: a word from it means the video is not what was asked
+  // for, even when it ends with exit code 0 (as it does when the disk fills while it finishes).
+  if (exitCode != 0 || !said.empty()) {
+    problem = "ffmpeg failed to write " + settings_.path +
+              (exitCode != 0 ? " (exit code " + std::to_string(exitCode) + ")" : "") +
+              (said.empty() ? "" : ": " + said);
+  } else if (std::string broken = checkFinishedVideo(partialPath_, settings_.container);
+             !broken.empty()) {
+    problem = "ffmpeg did not finish " + settings_.path + ": " + broken;
+  } else {
+    problem = platform::commitTemporary(partialPath_, settings_.path);
   }
-  if (std::string error = platform::replaceFile(partialPath_, settings_.path); !error.empty()) {
-    platform::removeFileQuietly(partialPath_);
-    return error;
+  platform::removeFileQuietly(partialPath_);
+  return problem;
+}
+
+std::string VideoEncoder::reportMessages() {
+  std::string firstLine;
+  if (logPath_.empty()) return firstLine;
+  if (std::FILE* log = std::fopen(logPath_.c_str(), "rb")) {
+    char line[1024];
+    while (std::fgets(line, sizeof line, log) != nullptr) {
+      std::string text = line;
+      while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+      if (text.empty()) continue;
+      std::fprintf(stderr, "ffmpeg: %s\n", text.c_str());
+      if (firstLine.empty()) firstLine = text;
+    }
+    std::fclose(log);
   }
-  return "";
+  platform::removeFileQuietly(logPath_);
+  logPath_.clear();
+  return firstLine;
 }
 
 void VideoEncoder::abandon() {
-  if (ffmpeg_.running()) {
-    ffmpeg_.finish();
-    platform::removeFileQuietly(partialPath_);
-  }
+  if (ffmpeg_.running()) ffmpeg_.finish();
+  if (!partialPath_.empty()) platform::removeFileQuietly(partialPath_);
+  if (!logPath_.empty()) platform::removeFileQuietly(logPath_);
+  logPath_.clear();
 }

@@ -1,7 +1,9 @@
 // A video file made by the ffmpeg program: pictures go to its standard input as raw RGBA frames,
 // the sound track comes from a file of raw float samples. The video is written under a temporary
-// name (platform/os/file_replace.h) and gets its own name only when ffmpeg has finished it, so an
-// interrupted or failed capture never leaves a half-written file under the name asked for.
+// name (platform/os/file_replace.h) and gets its own name only when ffmpeg has finished it
+// without a word of error and the file has been checked whole, so a failed capture never leaves
+// a half-written file under the name asked for. ffmpeg's messages go to a helper file beside the
+// video and are shown when it fails.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +27,10 @@ struct VideoSettings {
   std::int64_t soundFrames = 0;
 };
 
+// "" when videos can be made here; otherwise why not (ffmpeg is not installed), to say before
+// any work.
+std::string videoToolProblem();
+
 // How a file name is given to ffmpeg so that it is always taken as a file.
 std::string ffmpegFileName(const std::string& path);
 
@@ -40,20 +46,25 @@ class VideoEncoder {
   // Abandons an unfinished video: closes the pipe, waits for ffmpeg, removes the partial file.
   ~VideoEncoder();
 
-  // Starts ffmpeg. "" on success, otherwise what went wrong (ffmpeg missing, no pipe).
+  // Starts ffmpeg. "" on success, otherwise what went wrong (ffmpeg missing, no pipe, an output
+  // that is a device or FIFO: a video is checked once written, which needs a file).
   std::string start(const VideoSettings& settings);
   // One frame of width x height RGBA pixels, rows top to bottom. "" or what went wrong.
   std::string writeFrame(const std::uint8_t* rgba);
-  // Ends the input, waits for ffmpeg and gives the video its name. "" or what went wrong.
+  // Ends the input, waits for ffmpeg, checks the file and gives the video its name, replacing
+  // the old file. "" or what went wrong.
   std::string finish();
 
   std::int64_t framesWritten() const { return framesWritten_; }
 
  private:
   void abandon();
+  // What ffmpeg said, on standard error with its name before each line; "" when it said nothing.
+  std::string reportMessages();
 
   VideoSettings settings_;
   std::string partialPath_;
+  std::string logPath_;
   platform::ChildProcess ffmpeg_;
   std::int64_t framesWritten_ = 0;
 };

@@ -173,6 +173,19 @@ TEST_F(IntroCaptureTest, AFrameComesOutTheSameHoweverItIsReached) {
   EXPECT_TRUE(leftoverParts(folder / "frames").empty());
 }
 
+// Names keep one width across a range, so that they sort in frame order past frame 999,999.
+TEST_F(IntroCaptureTest, FrameNamesOfARangeShareOneWidth) {
+  const RunResult run =
+      runCapture("--from 999.998 --to 1000.001 --fps 1000 --size 16x16 " + at("frames"));
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder / "frames")) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"0999998.png", "0999999.png", "1000000.png"}));
+}
+
 struct VideoCase {
   const char* name;
   const char* size;

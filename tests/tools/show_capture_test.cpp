@@ -93,12 +93,31 @@ TEST_F(ShowCaptureTest, FrameKStandsAtKStepsDrawnOrNot) {
       stepper.skipFrame();
     }
     const std::int64_t frame = stepper.nextFrame() - 1;
-    EXPECT_NEAR(timeline->elapsed, showTimeAt(frame), 1e-4) << "frame " << frame;
+    EXPECT_EQ(timeline->elapsed, static_cast<float>(showTimeAt(frame))) << "frame " << frame;
   }
   const std::int64_t target = stepper.nextFrame() + 17;
   stepper.skipTo(target);
   EXPECT_EQ(stepper.nextFrame(), target);
-  EXPECT_NEAR(timeline->elapsed, showTimeAt(target - 1), 1e-4);
+  EXPECT_EQ(timeline->elapsed, static_cast<float>(showTimeAt(target - 1)));
+}
+
+// Far into the show, show time is still exactly k/fps (a sum of float steps is off by a frame or
+// more there), and the current scene's own clock has run from the frame before the one that made
+// it current, as the show's frame moves it.
+TEST_F(ShowCaptureTest, FarFramesStandAtExactlyTheirTime) {
+  const std::int64_t target = 250 * kFps + 7;
+  ASSERT_LT(stepper.nextFrame(), target);
+  stepper.skipTo(target);
+  stepper.drawFrame();
+  EXPECT_EQ(timeline->elapsed, static_cast<float>(showTimeAt(target)));
+
+  float start = 0.0f;  // where the current scene's span begins, summed as the timeline sums it
+  std::uint32_t index = 0;
+  while (timeline->scenes.at(index) != timeline->current()) start += timeline->durations.at(index++);
+  std::int64_t first = 1;  // the first frame whose show time lies in that span
+  while (static_cast<float>(showTimeAt(first)) < start) ++first;
+  EXPECT_EQ(timeline->current()->time,
+            static_cast<float>(showTimeAt(target) - showTimeAt(first - 1)));
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# intro_song never destroys a good file: a request to stop (Ctrl-C, kill, hang-up), a kill it
-# cannot handle, a full disk or an output it cannot create all leave the old file as it was and
-# no temporary behind (a killed run's temporary is removed by the next run), and a file it cannot
-# create is refused before any rendering.
+# intro_song never destroys a good file: a request to stop (Ctrl-C, kill, hang-up, two of them at
+# once as `timeout` sends), a kill it cannot handle, a full disk or an output it cannot create all
+# leave the old file as it was and no temporary behind (a killed run's temporary is removed by the
+# next run; a user's file that only looks like one stays), and a file it cannot create is refused
+# before any rendering. Progress into a log comes as whole lines, never a terminal's redraws.
 set -u
 program=${1:?path to intro_song}
 dir=$(mktemp -d)
@@ -36,19 +37,34 @@ for signal in INT TERM HUP; do
   [[ -z $(leftovers) ]] || fail "SIG$signal left $(leftovers)"
 done
 
+# Two requests at once (the program, then its group, as `timeout` does) still clean up; the
+# progress went to a file, so it holds lines only.
+reset_output
+start_render
+kill -TERM "$pid"
+kill -TERM "$pid"
+wait "$pid"
+code=$?
+[[ $code -eq 130 ]] || fail "two requests: exit code $code, expected 130"
+cmp -s "$dir/k.wav" "$dir/good.wav" || fail "two requests: the old file was changed"
+[[ -z $(leftovers) ]] || fail "two requests left $(leftovers)"
+! grep -q $'\r' "$dir/log" || fail "the progress bar redraws itself in a log"
+
 # A kill leaves its temporary; the next run for the same file removes it (here as it starts).
 reset_output
 start_render
 kill -KILL "$pid"
 wait "$pid" 2>/dev/null
 killed=$(leftovers)
+echo "a user's file" >"$dir/k.wav.part-2024"
 [[ $killed == "$dir/k.wav.part-$pid-"* && $killed != *$'\n'* ]] ||
   fail "after SIGKILL: expected k.wav.part-$pid-<seal>, found '$killed'"
 cmp -s "$dir/k.wav" "$dir/good.wav" || fail "SIGKILL: the old file was changed"
 start_render
 kill -TERM "$pid"
 wait "$pid"
-[[ -z $(leftovers) ]] || fail "the next run left $(leftovers)"
+[[ $(leftovers) == "$dir/k.wav.part-2024" ]] || fail "the next run left or removed: $(leftovers)"
+rm "$dir/k.wav.part-2024"
 
 # A full disk, as a file size limit of 10 MB (the signal for it ignored, so the writes fail).
 reset_output

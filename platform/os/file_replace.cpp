@@ -100,9 +100,16 @@ OutputTarget resolveOutput(const std::string& path) {
     target.error = "cannot create a file without a name";
     return target;
   }
+  std::error_code error;
+  // A device or FIFO is opened by the name given: the system resolves names such as /dev/stdout,
+  // whose link text ("pipe:[4711]") is no path.
+  const fs::file_status final = fs::status(path, error);
+  if (fs::exists(final) && !fs::is_regular_file(final) && !fs::is_directory(final)) {
+    target.inPlace = true;
+    return target;
+  }
   fs::path current(path);
   for (int links = 0;; ++links) {
-    std::error_code error;
     if (!fs::is_symlink(fs::symlink_status(current, error))) break;
     if (links == kMostLinksFollowed) {
       target.error = refusal("create", path, ELOOP);
@@ -116,9 +123,6 @@ OutputTarget resolveOutput(const std::string& path) {
     current = next.is_absolute() ? next : current.parent_path() / next;
   }
   target.path = current.string();
-  std::error_code error;
-  const fs::file_status status = fs::status(current, error);
-  target.inPlace = fs::exists(status) && !fs::is_regular_file(status) && !fs::is_directory(status);
   return target;
 }
 

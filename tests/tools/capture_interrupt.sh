@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# A request to stop (Ctrl-C, kill, hang-up) in the middle of a capture: the capture stops after
-# the frame in hand, exits with 130 and leaves a playable video whose sound is as long as its
-# pictures, or only complete pictures; no temporary file stays behind. A capture killed outright
+# A request to stop (Ctrl-C, kill, hang-up; or two at once, as `timeout` sends them) in the
+# middle of a capture: the capture stops after the frame in hand, exits with 130 and leaves a
+# playable video whose sound is as long as its pictures under the name asked for (replacing an
+# older video of that name), or only complete pictures; no temporary file stays behind. A capture killed outright
 # leaves its temporaries, which the next capture to the same name removes. A long range keeps
 # only the song's own samples on disk.
 set -u
@@ -26,11 +27,13 @@ start_capture() {
   done
 }
 
-# Lets a started capture run a moment, then sends the signal and checks the exit code.
+# Lets a started capture run a moment, then sends the signal (twice with a second argument) and
+# checks the exit code.
 stop_capture() {
   local signal=$1
   sleep 2
   kill -"$signal" "$pid"
+  [[ -n ${2:-} ]] && kill -"$signal" "$pid"
   wait "$pid"
   code=$?
   if [[ $code -eq 0 ]]; then
@@ -57,9 +60,11 @@ check_cut_video() {
     fail "$video: pictures last $pictures s but the sound $sound s"
 }
 
+echo "OLD VIDEO" >"$dir/clip.mp4"
 start_capture 0 60 "$dir/clip.mp4"
-stop_capture INT
+stop_capture INT twice
 check_cut_video "$dir/clip.mp4"
+[[ -z $(find "$dir" -name '*.part*') ]] || fail "two requests left $(find "$dir" -name '*.part*')"
 
 start_capture 0 60 "$dir/frames"
 stop_capture TERM

@@ -4,6 +4,8 @@
 #include "tools/capture/video_encoder.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/os/file_replace.h"
 #include "tools/capture/video_check.h"
@@ -16,6 +18,15 @@ constexpr const char* kAacBitRate = "192k";
 
 std::string dimensions(int width, int height) {
   return std::to_string(width) + "x" + std::to_string(height);
+}
+
+// Where ffmpeg's messages are kept while it runs: the system's folder for temporary files, since
+// the video's own folder may be the full disk that ffmpeg has to tell about.
+std::string logFolderFor(const std::string& video) {
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+  if (error) return video;
+  return (folder / ("intro_capture-" + std::filesystem::path(video).filename().string())).string();
 }
 
 }  // namespace
@@ -84,7 +95,7 @@ std::string VideoEncoder::start(const VideoSettings& settings) {
            "it back";
   }
   partialPath_ = platform::temporaryNameFor(target.path);
-  logPath_ = platform::temporaryNameFor(target.path, "log");
+  logPath_ = platform::temporaryNameFor(logFolderFor(target.path), "log");
   const std::string error = ffmpeg_.start(ffmpegArguments(settings, partialPath_), logPath_);
   if (error.empty()) return "";
   platform::removeFileQuietly(logPath_);

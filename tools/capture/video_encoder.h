@@ -2,8 +2,8 @@
 // the sound track comes from a file of raw float samples. The video is written under a temporary
 // name (platform/os/file_replace.h) and gets its own name only when ffmpeg has finished it
 // without a word of error and the file has been checked whole, so a failed capture never leaves
-// a half-written file under the name asked for. ffmpeg's messages go to a helper file beside the
-// video and are shown when it fails.
+// a half-written file under the name asked for. ffmpeg's messages go to a helper file in the
+// system's folder for temporary files and are shown when it fails.
 #pragma once
 
 #include <cstdint>

@@ -120,6 +120,7 @@ std::int32_t setUpDevice() {
                                   &defaultPixelShader);
   pixelCode->release();
   if (platform::failed(result)) return result;
+  gpu::prepareShaders(device, defaultVertexShader, defaultPixelShader);
 
   gpu::iaSetPrimitiveTopologyTriangleList(immediateContext);
 

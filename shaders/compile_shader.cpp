@@ -211,4 +211,6 @@ void Scene::createShaders() {
       device, pixelCode->bufferPointer(), pixelCode->bufferSize(), &pixelShader);
   pixelCode->release();
   if (platform::failed(pixelResult)) throw "fail to create pixel shader";
+  // The pair is known now: the device may link it while the other scenes load.
+  gpu::prepareShaders(device, vertexShader, pixelShader);
 }

@@ -193,6 +193,10 @@ Result createVertexShader(Device* device, const void* code, std::size_t size,
                           VertexShader** shader);
 Result createPixelShader(Device* device, const void* code, std::size_t size,
                          PixelShader** shader);
+// Gets a vertex and pixel shader ready to draw together (a GL device links them), without
+// waiting where the device can do it in the background: the first draw with the pair waits if
+// it must. Drawing with a pair never named here works as well; it is only made ready later.
+void prepareShaders(Device* device, VertexShader* vertex, PixelShader* pixel);
 // Fails when an element names a semantic that the vertex stage does not read.
 Result createInputLayout(Device* device, const InputElementDesc* elements, std::uint32_t count,
                          const void* vertexCode, std::size_t vertexCodeSize,

@@ -1,15 +1,15 @@
-// The GPU device of platform/gpu/gpu.h on OpenGL 4.5 core (libepoxy), on the GL context of the
-// window the swap chain presents to.
+// The GPU device of platform/gpu/gpu.h on OpenGL: 4.5 core, or ES 3.0 / WebGL 2, written once
+// against what both have (platform/gpu/gl_api.h lists where they differ), on the GL context of
+// the window the swap chain presents to (platform/gpu/gl_surface.h).
 //
-// Everything is drawn in Direct3D conventions into framebuffer objects: glClipControl with an
-// upper-left origin and a [0, 1] depth range makes memory row 0 the top of the picture and
-// gl_FragCoord the pixel position the shaders expect, so textures upload and read back top-down
-// as they are. The swap chain's back buffer is an RGBA8 texture; present blits it, flipped to
-// the window's bottom-up rows and scaled to the drawable size, and swaps.
+// Everything is drawn in Direct3D conventions into framebuffer objects: memory row 0 is the top
+// of the picture and gl_FragCoord the pixel position the shaders expect (desktop GL through
+// glClipControl with an upper-left origin and a [0, 1] depth range, ES through the vertex
+// stages' own flip), so textures upload and read back top-down as they are. The swap chain's
+// back buffer is an RGBA8 texture; present blits it, flipped to the window's bottom-up rows and
+// scaled to the drawable size, and swaps.
 //
 // The objects themselves are declared in gpu_gl_objects.h and made in gpu_gl_create.cpp.
-#include <SDL2/SDL.h>
-#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <array>
@@ -18,11 +18,12 @@
 #include <utility>
 #include <vector>
 
-#include "platform/shader/gl_shader_code.h"
+#include "platform/gpu/gl_api.h"
+#include "platform/gpu/gl_surface.h"
 #include "platform/gpu/gpu.h"
 #include "platform/gpu/gpu_gl_objects.h"
 #include "platform/os/program_name.h"
-#include "platform/window/sdl_window_internal.h"
+#include "platform/shader/gl_shader_code.h"
 
 namespace platform::gpu {
 
@@ -32,27 +33,31 @@ namespace {
 
 class GlSwapChain final : public DeviceChild<SwapChain> {
  public:
-  GlSwapChain(GlDevice* device, SDL_Window* window, GlTexture* backBuffer, GLuint framebuffer)
+  GlSwapChain(GlDevice* device, Window* window, GlTexture* backBuffer, GLuint framebuffer)
       : DeviceChild(device), window_(window), backBuffer_(backBuffer), framebuffer_(framebuffer) {}
   ~GlSwapChain() override {
     glDeleteFramebuffers(1, &framebuffer_);
     backBuffer_->release();
   }
-  SDL_Window* window() const { return window_; }
+  Window* window() const { return window_; }
   GlTexture* backBuffer() const { return backBuffer_; }
   GLuint framebuffer() const { return framebuffer_; }
   int swapInterval = 0;
 
  private:
-  SDL_Window* window_;
+  Window* window_;
   GlTexture* backBuffer_;  // the swap chain's own reference
   GLuint framebuffer_;     // reads the back buffer for present
 };
 
 // ---- The immediate context -------------------------------------------------------------------
 
+// States this GL cannot draw were refused when they were made (gpu_gl_create.cpp).
 void applyRasterizer(const RasterizerDesc& desc) {
-  glPolygonMode(GL_FRONT_AND_BACK, desc.fillMode == FillMode::Wireframe ? GL_LINE : GL_FILL);
+  const gl::GlCaps& caps = gl::caps();
+  if (caps.polygonMode) {
+    glPolygonMode(GL_FRONT_AND_BACK, desc.fillMode == FillMode::Wireframe ? GL_LINE : GL_FILL);
+  }
   if (desc.cullMode == CullMode::None) {
     glDisable(GL_CULL_FACE);
   } else {
@@ -60,21 +65,24 @@ void applyRasterizer(const RasterizerDesc& desc) {
     glCullFace(desc.cullMode == CullMode::Front ? GL_FRONT : GL_BACK);
   }
   // With the upper-left clip origin GL judges the winding as it appears on screen, y downward,
-  // exactly as Direct3D does.
-  glFrontFace(desc.frontCounterClockwise ? GL_CCW : GL_CW);
-  if (desc.depthClipEnable) {
-    glDisable(GL_DEPTH_CLAMP);
-  } else {
-    glEnable(GL_DEPTH_CLAMP);
+  // exactly as Direct3D does. The vertex stages' y flip without it turns every winding round.
+  const bool counterClockwise = desc.frontCounterClockwise == caps.clipControl;
+  glFrontFace(counterClockwise ? GL_CCW : GL_CW);
+  if (caps.depthClamp) {
+    if (desc.depthClipEnable) {
+      glDisable(GL_DEPTH_CLAMP);
+    } else {
+      glEnable(GL_DEPTH_CLAMP);
+    }
   }
   if (desc.depthBias != 0 || desc.slopeScaledDepthBias != 0.0f) {
     // A 24-bit depth buffer's bias unit is GL's polygon-offset unit.
     glEnable(GL_POLYGON_OFFSET_FILL);
-    glEnable(GL_POLYGON_OFFSET_LINE);
+    if (caps.polygonMode) glEnable(GL_POLYGON_OFFSET_LINE);
     glPolygonOffset(desc.slopeScaledDepthBias, static_cast<float>(desc.depthBias));
   } else {
     glDisable(GL_POLYGON_OFFSET_FILL);
-    glDisable(GL_POLYGON_OFFSET_LINE);
+    if (caps.polygonMode) glDisable(GL_POLYGON_OFFSET_LINE);
   }
 }
 
@@ -88,7 +96,7 @@ class GlContext final : public Context {
  public:
   explicit GlContext(GlDevice* device) : device_(device) {
     device_->addRef();
-    glCreateFramebuffers(1, &drawFramebuffer_);
+    glGenFramebuffers(1, &drawFramebuffer_);
     resetPipelineDefaults();
   }
   ~GlContext() override {
@@ -103,7 +111,7 @@ class GlContext final : public Context {
   // The fixed-function defaults of a fresh Direct3D device: no blending, depth test less-than
   // with writes, the default rasterizer state.
   void resetPipelineDefaults() {
-    glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+    if (gl::caps().clipControl) glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_STENCIL_TEST);
@@ -118,12 +126,20 @@ class GlContext final : public Context {
   void setTargets(GlRenderTargetView* target, GlDepthStencilView* depth) {
     hold(&renderTarget_, target);
     hold(&depthTarget_, depth);
-    glNamedFramebufferTexture(drawFramebuffer_, GL_COLOR_ATTACHMENT0,
-                              target != nullptr ? target->texture()->name() : 0, 0);
-    glNamedFramebufferTexture(drawFramebuffer_, GL_DEPTH_STENCIL_ATTACHMENT,
-                              depth != nullptr ? depth->texture()->name() : 0, 0);
-    glNamedFramebufferDrawBuffer(drawFramebuffer_,
-                                 target != nullptr ? GL_COLOR_ATTACHMENT0 : GL_NONE);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawFramebuffer_);
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                           target != nullptr ? target->texture()->name() : 0, 0);
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D,
+                           depth != nullptr ? depth->texture()->name() : 0, 0);
+    const GLenum drawBuffer = target != nullptr ? GL_COLOR_ATTACHMENT0 : GL_NONE;
+    glDrawBuffers(1, &drawBuffer);
+  }
+
+  // Runs a clear or blit that draws into another framebuffer, then binds the context's again.
+  template <class Work>
+  void drawInto(GLuint framebuffer, Work work) {
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    work();
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawFramebuffer_);
   }
 
@@ -142,7 +158,8 @@ class GlContext final : public Context {
   void setShaderResource(std::uint32_t slot, GlShaderResourceView* view) {
     if (slot >= gl::kTextureSlots) return;
     hold(&shaderResources_[slot], view);
-    glBindTextureUnit(slot, view != nullptr ? view->texture()->name() : 0);
+    glActiveTexture(GL_TEXTURE0 + slot);
+    glBindTexture(GL_TEXTURE_2D, view != nullptr ? view->texture()->name() : 0);
   }
 
   void setConstantBuffer(std::uint32_t binding, GlBuffer* buffer) {
@@ -161,18 +178,28 @@ class GlContext final : public Context {
       glUseProgram(program);
       currentProgram_ = program;
     }
-    const GLuint vertexArray = inputLayout_->vertexArray();
-    for (std::uint32_t slot = 0; slot < kVertexBufferSlots; ++slot) {
-      const VertexBufferBinding& binding = vertexBuffers_[slot];
-      glVertexArrayVertexBuffer(vertexArray, slot,
-                                binding.buffer != nullptr ? binding.buffer->name() : 0,
-                                binding.offset, static_cast<GLsizei>(binding.stride));
+    glBindVertexArray(inputLayout_->vertexArray());
+    // Each attribute reads its slot's buffer from the slot's offset; the base vertex moves every
+    // attribute on by whole vertices (ES 3.0 draws have no base vertex of their own). An
+    // attribute whose slot has no buffer reads GL's constant (0, 0, 0, 1).
+    for (const GlAttribute& attribute : inputLayout_->attributes()) {
+      const VertexBufferBinding& binding = vertexBuffers_[attribute.slot];
+      const std::int64_t firstByte = std::int64_t{binding.offset} + attribute.offset +
+                                     std::int64_t{baseVertex} * binding.stride;
+      if (binding.buffer == nullptr || firstByte < 0) {
+        glDisableVertexAttribArray(attribute.location);
+        continue;
+      }
+      glBindBuffer(GL_ARRAY_BUFFER, binding.buffer->name());
+      glVertexAttribPointer(attribute.location, attribute.components, attribute.type,
+                            attribute.normalized, static_cast<GLsizei>(binding.stride),
+                            reinterpret_cast<const void*>(static_cast<std::uintptr_t>(firstByte)));
+      glEnableVertexAttribArray(attribute.location);
     }
-    glVertexArrayElementBuffer(vertexArray, indexBuffer_->name());
-    glBindVertexArray(vertexArray);
-    const std::uintptr_t firstByte = indexOffset_ + std::uintptr_t{startIndex} * 2;
-    glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_SHORT,
-                             reinterpret_cast<const void*>(firstByte), baseVertex);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_->name());
+    const std::uintptr_t firstIndexByte = indexOffset_ + std::uintptr_t{startIndex} * 2;
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_SHORT,
+                   reinterpret_cast<const void*>(firstIndexByte));
   }
 
   // Unbinds everything and returns to the device defaults.
@@ -196,8 +223,8 @@ class GlContext final : public Context {
     glBindVertexArray(0);
     glUseProgram(0);
     currentProgram_ = 0;
-    glViewportIndexedf(0, 0.0f, 0.0f, 0.0f, 0.0f);
-    glDepthRangeIndexed(0, 0.0, 1.0);
+    glViewport(0, 0, 0, 0);
+    glDepthRangef(0.0f, 1.0f);
   }
 
   GlVertexShader* vertexShader_ = nullptr;
@@ -231,30 +258,89 @@ void noteContextFailure(const std::string& reason) {
 
 namespace gl_objects {
 
+namespace {
+
+std::string shaderLog(GLuint shader) {
+  GLint length = 0;
+  glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+  std::string log(static_cast<std::size_t>(std::max(length, 1)), '\0');
+  glGetShaderInfoLog(shader, length, nullptr, log.data());
+  return log.c_str();
+}
+
+// A stage whose compile status was left for later (parallel compiles) says here why it failed.
+void reportUncompiledStage(const char* stage, GLuint shader) {
+  GLint compiled = GL_FALSE;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+  if (compiled == GL_TRUE) return;
+  std::fprintf(stderr, "%s: OpenGL: %s shader does not compile: %s\n", programName(), stage,
+               shaderLog(shader).c_str());
+}
+
+// Points the program's blocks and samplers at the bindings the stage asks for.
+void applyBindings(GLuint program, const std::vector<gl::ResourceBinding>& bindings) {
+  for (const gl::ResourceBinding& binding : bindings) {
+    if (binding.kind == gl::BindingKind::UniformBlock) {
+      const GLuint block = glGetUniformBlockIndex(program, binding.name.c_str());
+      if (block != GL_INVALID_INDEX) glUniformBlockBinding(program, block, binding.binding);
+    } else {
+      const GLint location = glGetUniformLocation(program, binding.name.c_str());
+      if (location >= 0) glUniform1i(location, static_cast<GLint>(binding.binding));
+    }
+  }
+}
+
+}  // namespace
+
+void GlDevice::startProgram(GlVertexShader* vertex, GlPixelShader* pixel) {
+  const auto key =
+      std::make_pair(static_cast<const void*>(vertex), static_cast<const void*>(pixel));
+  if (programs_.count(key) != 0) return;
+  Program entry;
+  entry.name = glCreateProgram();
+  glAttachShader(entry.name, vertex->name());
+  glAttachShader(entry.name, pixel->name());
+  // Where compiles run in parallel this returns at once; the status is read at the first draw.
+  glLinkProgram(entry.name);
+  programs_.emplace(key, entry);
+}
+
 GLuint GlDevice::program(GlVertexShader* vertex, GlPixelShader* pixel) {
   const auto key =
       std::make_pair(static_cast<const void*>(vertex), static_cast<const void*>(pixel));
   auto found = programs_.find(key);
-  if (found != programs_.end()) return found->second;
+  if (found == programs_.end()) {
+    startProgram(vertex, pixel);
+    found = programs_.find(key);
+  }
+  Program& entry = found->second;
+  if (entry.checked) return entry.name;
+  entry.checked = true;
 
-  GLuint program = glCreateProgram();
-  glAttachShader(program, vertex->name());
-  glAttachShader(program, pixel->name());
-  glLinkProgram(program);
   GLint linked = GL_FALSE;
-  glGetProgramiv(program, GL_LINK_STATUS, &linked);
+  glGetProgramiv(entry.name, GL_LINK_STATUS, &linked);
   if (linked != GL_TRUE) {
+    reportUncompiledStage("vertex", vertex->name());
+    reportUncompiledStage("pixel", pixel->name());
     GLint length = 0;
-    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+    glGetProgramiv(entry.name, GL_INFO_LOG_LENGTH, &length);
     std::string log(static_cast<std::size_t>(std::max(length, 1)), '\0');
-    glGetProgramInfoLog(program, length, nullptr, log.data());
+    glGetProgramInfoLog(entry.name, length, nullptr, log.data());
     std::fprintf(stderr, "%s: OpenGL: a vertex and pixel shader pair does not link: %s\n",
                  programName(), log.c_str());
-    glDeleteProgram(program);
-    program = 0;  // remembered, so a broken pair is reported once and then skipped
+    glDeleteProgram(entry.name);
+    entry.name = 0;  // remembered, so a broken pair is reported once and then skipped
+    return 0;
   }
-  programs_.emplace(key, program);
-  return program;
+  // Sampler units are uniforms of the program, set while it is in use; the program in use
+  // before stays in use after.
+  GLint inUse = 0;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &inUse);
+  glUseProgram(entry.name);
+  applyBindings(entry.name, vertex->bindings());
+  applyBindings(entry.name, pixel->bindings());
+  glUseProgram(static_cast<GLuint>(inUse));
+  return entry.name;
 }
 
 }  // namespace gl_objects
@@ -277,18 +363,18 @@ Result createDeviceAndSwapChain(DriverType driverType, const SwapChainDesc& desc
   }
 
   std::string error;
-  const sdl::GlRenderer wanted =
-      driverType == DriverType::Hardware ? sdl::GlRenderer::Any : sdl::GlRenderer::Software;
-  if (sdl::glContext(desc.outputWindow, wanted, &error) == nullptr) {
+  if (!gl::makeContextCurrent(desc.outputWindow, driverType != DriverType::Hardware, &error)) {
     noteContextFailure(error);
     return kUnsupported;
   }
-  if (epoxy_gl_version() < 45) {
-    noteContextFailure("the context offers only OpenGL " + std::to_string(epoxy_gl_version() / 10) +
-                       "." + std::to_string(epoxy_gl_version() % 10));
+  const gl::GlCaps& caps = gl::caps();
+  if (!gl::contextSuffices(caps)) {
+    noteContextFailure(std::string("the context offers only OpenGL ") +
+                       (caps.form == gl::GlForm::Es ? "ES " : "") + std::to_string(caps.major) +
+                       "." + std::to_string(caps.minor));
     return kUnsupported;
   }
-  if (driverType == DriverType::Hardware && sdl::glContextIsSoftware()) return kUnsupported;
+  if (driverType == DriverType::Hardware && gl::contextIsSoftware()) return kUnsupported;
 
   std::uint32_t width = desc.width;
   std::uint32_t height = desc.height;
@@ -319,11 +405,11 @@ Result createDeviceAndSwapChain(DriverType driverType, const SwapChainDesc& desc
   }
   // Clear to black, as a fresh swap chain shows.
   const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-  glClearNamedFramebufferfv(framebuffer, GL_COLOR, 0, black);
+  immediate->drawInto(framebuffer, [&] { glClearBufferfv(GL_COLOR, 0, black); });
 
-  *swapChain = new GlSwapChain(glDevice, sdl::nativeWindow(desc.outputWindow),
-                               concrete<GlTexture>(backBuffer), framebuffer);
-  SDL_GL_SetSwapInterval(0);
+  *swapChain = new GlSwapChain(glDevice, desc.outputWindow, concrete<GlTexture>(backBuffer),
+                               framebuffer);
+  gl::setSwapInterval(0);
   *device = glDevice;
   *context = immediate;
   return kOk;
@@ -350,19 +436,28 @@ void present(SwapChain* swapChain, std::uint32_t syncInterval, std::uint32_t /*f
   auto* chain = concrete<GlSwapChain>(swapChain);
   const int interval = syncInterval != 0 ? 1 : 0;
   if (interval != chain->swapInterval) {
-    SDL_GL_SetSwapInterval(interval);
+    gl::setSwapInterval(interval);
     chain->swapInterval = interval;
   }
   int drawableWidth = 0;
   int drawableHeight = 0;
-  SDL_GL_GetDrawableSize(chain->window(), &drawableWidth, &drawableHeight);
+  gl::drawableSize(chain->window(), &drawableWidth, &drawableHeight);
   const auto width = static_cast<GLint>(chain->backBuffer()->desc().width);
   const auto height = static_cast<GLint>(chain->backBuffer()->desc().height);
   const bool sameSize = width == drawableWidth && height == drawableHeight;
   // Row 0 of the back buffer is the top of the picture; the window's row 0 is its bottom.
-  glBlitNamedFramebuffer(chain->framebuffer(), 0, 0, 0, width, height, 0, drawableHeight,
-                         drawableWidth, 0, GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
-  SDL_GL_SwapWindow(chain->window());
+  FramebufferBindings keep;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, chain->framebuffer());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, width, height, 0, drawableHeight, drawableWidth, 0, GL_COLOR_BUFFER_BIT,
+                    sameSize ? GL_NEAREST : GL_LINEAR);
+  gl::swapBuffers(chain->window());
+}
+
+void prepareShaders(Device* device, VertexShader* vertex, PixelShader* pixel) {
+  if (device == nullptr || vertex == nullptr || pixel == nullptr) return;
+  concrete<GlDevice>(device)->startProgram(concrete<GlVertexShader>(vertex),
+                                           concrete<GlPixelShader>(pixel));
 }
 
 // ---- Binding and drawing ---------------------------------------------------------------------
@@ -375,9 +470,11 @@ void omSetRenderTargets(Context* context, RenderTargetView* target, DepthStencil
 
 void rsSetViewport(Context* context, const Viewport& viewport) {
   if (context == nullptr) return;
-  // The upper-left clip origin measures window y from row 0, the top: no flip needed.
-  glViewportIndexedf(0, viewport.topLeftX, viewport.topLeftY, viewport.width, viewport.height);
-  glDepthRangeIndexed(0, viewport.minDepth, viewport.maxDepth);
+  // Window y counts from row 0, the top of the picture in both GL forms: no flip needed.
+  // Viewports are whole pixels.
+  glViewport(static_cast<GLint>(viewport.topLeftX), static_cast<GLint>(viewport.topLeftY),
+             static_cast<GLsizei>(viewport.width), static_cast<GLsizei>(viewport.height));
+  glDepthRangef(viewport.minDepth, viewport.maxDepth);
 }
 
 void rsSetState(Context* context, RasterizerState* state) {
@@ -450,7 +547,8 @@ void psSetShaderResource(Context* context, std::uint32_t slot, ShaderResourceVie
 
 void clearRenderTargetView(Context* context, RenderTargetView* view, const float rgba[4]) {
   if (context == nullptr || view == nullptr || rgba == nullptr) return;
-  glClearNamedFramebufferfv(concrete<GlRenderTargetView>(view)->framebuffer(), GL_COLOR, 0, rgba);
+  concrete<GlContext>(context)->drawInto(concrete<GlRenderTargetView>(view)->framebuffer(),
+                                         [&] { glClearBufferfv(GL_COLOR, 0, rgba); });
 }
 
 void clearDepthStencilView(Context* context, DepthStencilView* view, std::uint32_t clearFlags,
@@ -460,13 +558,15 @@ void clearDepthStencilView(Context* context, DepthStencilView* view, std::uint32
   const bool clearDepth = (clearFlags & kClearDepth) != 0;
   const bool clearStencil = (clearFlags & kClearStencil) != 0;
   const GLint stencilValue = stencil;
-  if (clearDepth && clearStencil) {
-    glClearNamedFramebufferfi(framebuffer, GL_DEPTH_STENCIL, 0, depth, stencilValue);
-  } else if (clearDepth) {
-    glClearNamedFramebufferfv(framebuffer, GL_DEPTH, 0, &depth);
-  } else if (clearStencil) {
-    glClearNamedFramebufferiv(framebuffer, GL_STENCIL, 0, &stencilValue);
-  }
+  concrete<GlContext>(context)->drawInto(framebuffer, [&] {
+    if (clearDepth && clearStencil) {
+      glClearBufferfi(GL_DEPTH_STENCIL, 0, depth, stencilValue);
+    } else if (clearDepth) {
+      glClearBufferfv(GL_DEPTH, 0, &depth);
+    } else if (clearStencil) {
+      glClearBufferiv(GL_STENCIL, 0, &stencilValue);
+    }
+  });
 }
 
 void stretchRenderTarget(Context* context, RenderTargetView* source, RenderTargetView* target) {
@@ -478,14 +578,20 @@ void stretchRenderTarget(Context* context, RenderTargetView* source, RenderTarge
   const auto targetWidth = static_cast<GLint>(to->texture()->desc().width);
   const auto targetHeight = static_cast<GLint>(to->texture()->desc().height);
   // Both framebuffers keep the picture's top in row 0, so no flip; the scissor test is never on.
-  glBlitNamedFramebuffer(from->framebuffer(), to->framebuffer(), 0, 0, sourceWidth, sourceHeight,
-                         0, 0, targetWidth, targetHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, from->framebuffer());
+  concrete<GlContext>(context)->drawInto(to->framebuffer(), [&] {
+    glBlitFramebuffer(0, 0, sourceWidth, sourceHeight, 0, 0, targetWidth, targetHeight,
+                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  });
 }
 
 void updateSubresource(Context* context, Buffer* buffer, const void* data) {
   if (context == nullptr || buffer == nullptr || data == nullptr) return;
   auto* glBuffer = concrete<GlBuffer>(buffer);
-  glNamedBufferSubData(glBuffer->name(), 0, glBuffer->desc().byteWidth, data);
+  // Binding an index buffer changes the bound vertex array's; each draw binds its own again.
+  if (glBuffer->target() == GL_ELEMENT_ARRAY_BUFFER) glBindVertexArray(0);
+  glBindBuffer(glBuffer->target(), glBuffer->name());
+  glBufferSubData(glBuffer->target(), 0, glBuffer->desc().byteWidth, data);
 }
 
 void drawIndexed(Context* context, std::uint32_t indexCount, std::uint32_t startIndex,
@@ -510,7 +616,8 @@ Result readRenderTarget(Context* context, RenderTargetView* view, std::uint32_t*
       rgba == nullptr) {
     return kInvalidArgument;
   }
-  const GlTexture* texture = concrete<GlRenderTargetView>(view)->texture();
+  const auto* target = concrete<GlRenderTargetView>(view);
+  const GlTexture* texture = target->texture();
   *width = texture->desc().width;
   *height = texture->desc().height;
   rgba->resize(std::size_t{*width} * *height * 4);
@@ -518,8 +625,9 @@ Result readRenderTarget(Context* context, RenderTargetView* view, std::uint32_t*
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ROW_LENGTH, 0);
   // Memory row 0 is the top of the picture, so the texture reads out top-down as it is.
-  glGetTextureImage(texture->name(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                    static_cast<GLsizei>(rgba->size()), rgba->data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, target->framebuffer());
+  glReadPixels(0, 0, static_cast<GLsizei>(*width), static_cast<GLsizei>(*height), GL_RGBA,
+               GL_UNSIGNED_BYTE, rgba->data());
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   return kOk;
 }

@@ -1,7 +1,8 @@
 // Making the OpenGL device's objects (platform/gpu/gpu.h): textures and their views, shaders, input
 // layouts, buffers and fixed-function states. A description the device cannot honour is refused
-// with kInvalidArgument, and the out-pointer is left null whenever creation fails.
-#include <epoxy/gl.h>
+// with kInvalidArgument (kUnsupported for what this GL cannot do, see gl_api.h), and the
+// out-pointer is left null whenever creation fails. Objects are bound to be made and filled;
+// textures on a unit of their own, so the units the context binds stay as they are.
 
 #include <algorithm>
 #include <array>
@@ -9,10 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/shader/gl_shader_code.h"
+#include "platform/gpu/gl_api.h"
 #include "platform/gpu/gpu.h"
 #include "platform/gpu/gpu_gl_objects.h"
 #include "platform/os/program_name.h"
+#include "platform/shader/gl_shader_code.h"
 
 namespace platform::gpu {
 
@@ -56,14 +58,28 @@ const VertexFormatInfo* vertexFormat(Format format) {
   return nullptr;
 }
 
+// Desktop GL's names for what ES 3.0 lacks; used only where gl::caps() says the GL has them.
+constexpr GLenum kClampToBorder = 0x812D;       // GL_CLAMP_TO_BORDER
+constexpr GLenum kMirrorClampToEdge = 0x8743;   // GL_MIRROR_CLAMP_TO_EDGE
+constexpr GLenum kTextureLodBias = 0x8501;      // GL_TEXTURE_LOD_BIAS
+constexpr GLenum kTextureBorderColor = 0x1004;  // GL_TEXTURE_BORDER_COLOR
+
+// The dialect of GLSL this device compiles.
+gl::ShaderDialect deviceDialect() {
+  return gl::caps().form == gl::GlForm::Es ? gl::ShaderDialect::GlslEs300
+                                           : gl::ShaderDialect::Glsl450;
+}
+
 // ---- Helpers for creation --------------------------------------------------------------------
 
-// Compiles one GLSL stage; 0 with the log on standard error when it does not compile.
+// Compiles one GLSL stage; 0 with the log on standard error when it does not compile. Where
+// compiles run in parallel the status is not waited for here but read at the first draw.
 GLuint compileStage(GLenum kind, const std::string& glsl) {
   GLuint shader = glCreateShader(kind);
   const char* text = glsl.c_str();
   glShaderSource(shader, 1, &text, nullptr);
   glCompileShader(shader);
+  if (gl::caps().parallelShaderCompile) return shader;
   GLint compiled = GL_FALSE;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
   if (compiled == GL_TRUE) return shader;
@@ -108,17 +124,15 @@ const std::vector<std::uint8_t>* packGreyTexels(const SubresourceData& data, std
 namespace gl_objects {
 
 GLuint targetFramebuffer(GLenum attachment, GLuint texture) {
+  FramebufferBindings keep;
   GLuint framebuffer = 0;
-  glCreateFramebuffers(1, &framebuffer);
-  glNamedFramebufferTexture(framebuffer, attachment, texture, 0);
-  if (attachment == GL_COLOR_ATTACHMENT0) {
-    glNamedFramebufferDrawBuffer(framebuffer, GL_COLOR_ATTACHMENT0);
-    glNamedFramebufferReadBuffer(framebuffer, GL_COLOR_ATTACHMENT0);
-  } else {
-    glNamedFramebufferDrawBuffer(framebuffer, GL_NONE);
-    glNamedFramebufferReadBuffer(framebuffer, GL_NONE);
-  }
-  if (glCheckNamedFramebufferStatus(framebuffer, GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+  glGenFramebuffers(1, &framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, attachment, GL_TEXTURE_2D, texture, 0);
+  const GLenum buffer = attachment == GL_COLOR_ATTACHMENT0 ? GL_COLOR_ATTACHMENT0 : GL_NONE;
+  glDrawBuffers(1, &buffer);
+  glReadBuffer(buffer);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
     glDeleteFramebuffers(1, &framebuffer);
     return 0;
   }
@@ -155,36 +169,40 @@ Result createTexture2D(Device* device, const Texture2DDesc& desc, const Subresou
   // the sampler repeats into all four: the same values at a quarter of the driver's memory.
   const std::vector<std::uint8_t>* grey = nullptr;
   if (desc.format == Format::R8G8B8A8Unorm && levels == 1 && initial != nullptr &&
-      (desc.bindFlags & kBindRenderTarget) == 0) {
+      (desc.bindFlags & kBindRenderTarget) == 0 && gl::caps().textureSwizzle) {
     grey = packGreyTexels(initial[0], desc.width, desc.height);
   }
 
   GLuint name = 0;
-  glCreateTextures(GL_TEXTURE_2D, 1, &name);
-  glTextureStorage2D(name, static_cast<GLsizei>(levels),
-                     grey != nullptr ? GL_R8 : format->internalFormat,
-                     static_cast<GLsizei>(desc.width), static_cast<GLsizei>(desc.height));
+  glGenTextures(1, &name);
+  glActiveTexture(kUploadTextureUnit);
+  glBindTexture(GL_TEXTURE_2D, name);
+  glTexStorage2D(GL_TEXTURE_2D, static_cast<GLsizei>(levels),
+                 grey != nullptr ? GL_R8 : format->internalFormat,
+                 static_cast<GLsizei>(desc.width), static_cast<GLsizei>(desc.height));
   if (glGetError() == GL_OUT_OF_MEMORY) {
     glDeleteTextures(1, &name);
     return kOutOfMemory;
   }
-  glTextureParameteri(name, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels - 1));
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels - 1));
   // Sampling without a bound sampler state: linear, clamped.
-  glTextureParameteri(name, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-  glTextureParameteri(name, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTextureParameteri(name, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTextureParameteri(name, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
   if (grey != nullptr) {
-    const GLint allRed[4] = {GL_RED, GL_RED, GL_RED, GL_RED};
-    glTextureParameteriv(name, GL_TEXTURE_SWIZZLE_RGBA, allRed);
+    for (GLenum channel : {GL_TEXTURE_SWIZZLE_R, GL_TEXTURE_SWIZZLE_G, GL_TEXTURE_SWIZZLE_B,
+                           GL_TEXTURE_SWIZZLE_A}) {
+      glTexParameteri(GL_TEXTURE_2D, channel, GL_RED);
+    }
     glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-    glTextureSubImage2D(name, 0, 0, 0, static_cast<GLsizei>(desc.width),
-                        static_cast<GLsizei>(desc.height), GL_RED, GL_UNSIGNED_BYTE, grey->data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(desc.width),
+                    static_cast<GLsizei>(desc.height), GL_RED, GL_UNSIGNED_BYTE, grey->data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   } else if (initial != nullptr) {
     glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
@@ -203,9 +221,9 @@ Result createTexture2D(Device* device, const Texture2DDesc& desc, const Subresou
       glPixelStorei(GL_UNPACK_ROW_LENGTH,
                     static_cast<GLint>(data.rowPitch / format->bytesPerPixel));
       // Rows go up as given: row 0 stays row 0, which the upper-left origin shows at the top.
-      glTextureSubImage2D(name, static_cast<GLint>(level), 0, 0, static_cast<GLsizei>(levelWidth),
-                          static_cast<GLsizei>(levelHeight), format->pixelFormat, format->pixelType,
-                          data.data);
+      glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0,
+                      static_cast<GLsizei>(levelWidth), static_cast<GLsizei>(levelHeight),
+                      format->pixelFormat, format->pixelType, data.data);
     }
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -261,12 +279,12 @@ Result createVertexShader(Device* device, const void* code, std::size_t size,
   *shader = nullptr;
   gl::ShaderCodeContent content;
   if (device == nullptr || !gl::decodeShaderCode(code, size, &content) ||
-      content.stage != gl::ShaderStage::Vertex) {
+      content.stage != gl::ShaderStage::Vertex || content.dialect != deviceDialect()) {
     return kInvalidArgument;
   }
   GLuint name = compileStage(GL_VERTEX_SHADER, content.glsl);
   if (name == 0) return kFail;
-  *shader = new GlVertexShader(concrete<GlDevice>(device), name);
+  *shader = new GlVertexShader(concrete<GlDevice>(device), name, std::move(content.bindings));
   return kOk;
 }
 
@@ -275,12 +293,12 @@ Result createPixelShader(Device* device, const void* code, std::size_t size, Pix
   *shader = nullptr;
   gl::ShaderCodeContent content;
   if (device == nullptr || !gl::decodeShaderCode(code, size, &content) ||
-      content.stage != gl::ShaderStage::Pixel) {
+      content.stage != gl::ShaderStage::Pixel || content.dialect != deviceDialect()) {
     return kInvalidArgument;
   }
   GLuint name = compileStage(GL_FRAGMENT_SHADER, content.glsl);
   if (name == 0) return kFail;
-  *shader = new GlPixelShader(concrete<GlDevice>(device), name);
+  *shader = new GlPixelShader(concrete<GlDevice>(device), name, std::move(content.bindings));
   return kOk;
 }
 
@@ -295,13 +313,7 @@ Result createInputLayout(Device* device, const InputElementDesc* elements, std::
     return kInvalidArgument;
   }
 
-  struct Attribute {
-    GLuint location;
-    const VertexFormatInfo* format;
-    std::uint32_t slot;
-    std::uint32_t offset;
-  };
-  std::vector<Attribute> attributes;
+  std::vector<GlAttribute> attributes;
   std::array<std::uint32_t, kVertexBufferSlots> nextOffset{};
   for (std::uint32_t i = 0; i < count; ++i) {
     const InputElementDesc& element = elements[i];
@@ -322,20 +334,15 @@ Result createInputLayout(Device* device, const InputElementDesc* elements, std::
                                      ? nextOffset[element.inputSlot]
                                      : element.alignedByteOffset;
     nextOffset[element.inputSlot] = offset + format->bytes;
-    attributes.push_back({input->location, format, element.inputSlot, offset});
+    // A three-float position read as a float4 gets w = 1, GL's default for a missing component.
+    attributes.push_back({input->location, format->components, format->type, format->normalized,
+                          element.inputSlot, offset});
   }
 
+  // The formats go into the vertex array at each draw, with the buffers bound then.
   GLuint vertexArray = 0;
-  glCreateVertexArrays(1, &vertexArray);
-  for (const Attribute& attribute : attributes) {
-    // A three-float position read as a float4 gets w = 1, GL's default for a missing component.
-    glVertexArrayAttribFormat(vertexArray, attribute.location, attribute.format->components,
-                              attribute.format->type, attribute.format->normalized,
-                              attribute.offset);
-    glVertexArrayAttribBinding(vertexArray, attribute.location, attribute.slot);
-    glEnableVertexArrayAttrib(vertexArray, attribute.location);
-  }
-  *layout = new GlInputLayout(concrete<GlDevice>(device), vertexArray);
+  glGenVertexArrays(1, &vertexArray);
+  *layout = new GlInputLayout(concrete<GlDevice>(device), vertexArray, std::move(attributes));
   return kOk;
 }
 
@@ -349,15 +356,26 @@ Result createBuffer(Device* device, const BufferDesc& desc, const SubresourceDat
     return kInvalidArgument;
   }
   if (initial != nullptr && initial->data == nullptr) return kInvalidArgument;
+  // One kind per buffer, as WebGL 2 wants: the first binding decides it there.
+  const GLenum target = (desc.bindFlags & kBindIndexBuffer) != 0      ? GL_ELEMENT_ARRAY_BUFFER
+                        : (desc.bindFlags & kBindConstantBuffer) != 0 ? GL_UNIFORM_BUFFER
+                                                                      : GL_ARRAY_BUFFER;
+  if (gl::caps().form == gl::GlForm::Es && (desc.bindFlags & kBindIndexBuffer) != 0 &&
+      (desc.bindFlags & (kBindVertexBuffer | kBindConstantBuffer)) != 0) {
+    return kUnsupported;
+  }
   GLuint name = 0;
-  glCreateBuffers(1, &name);
-  glNamedBufferStorage(name, desc.byteWidth, initial != nullptr ? initial->data : nullptr,
-                       GL_DYNAMIC_STORAGE_BIT);
+  glGenBuffers(1, &name);
+  // Binding an index buffer changes the bound vertex array's; each draw binds its own again.
+  if (target == GL_ELEMENT_ARRAY_BUFFER) glBindVertexArray(0);
+  glBindBuffer(target, name);
+  glBufferData(target, desc.byteWidth, initial != nullptr ? initial->data : nullptr,
+               GL_DYNAMIC_DRAW);
   if (glGetError() == GL_OUT_OF_MEMORY) {
     glDeleteBuffers(1, &name);
     return kOutOfMemory;
   }
-  *buffer = new GlBuffer(concrete<GlDevice>(device), desc, name);
+  *buffer = new GlBuffer(concrete<GlDevice>(device), desc, name, target);
   return kOk;
 }
 
@@ -368,6 +386,11 @@ Result createRasterizerState(Device* device, const RasterizerDesc& desc, Rasteri
   const bool cullKnown = desc.cullMode == CullMode::None || desc.cullMode == CullMode::Front ||
                          desc.cullMode == CullMode::Back;
   if (device == nullptr || !fillKnown || !cullKnown) return kInvalidArgument;
+  const gl::GlCaps& caps = gl::caps();
+  if ((desc.fillMode == FillMode::Wireframe && !caps.polygonMode) ||
+      (!desc.depthClipEnable && !caps.depthClamp)) {
+    return kUnsupported;
+  }
   *state = new GlRasterizerState(concrete<GlDevice>(device), desc);
   return kOk;
 }
@@ -376,16 +399,21 @@ Result createSamplerState(Device* device, const SamplerDesc& desc, SamplerState*
   if (state == nullptr) return kInvalidArgument;
   *state = nullptr;
   if (device == nullptr) return kInvalidArgument;
-  // Addressing modes by their numbers: wrap, mirror, clamp, border, mirror once.
+  // Addressing modes by their numbers: wrap, mirror, clamp, border, mirror once; the last two
+  // and a level-of-detail bias exist on desktop GL only.
   constexpr GLenum kAddressModes[] = {GL_REPEAT, GL_MIRRORED_REPEAT, GL_CLAMP_TO_EDGE,
-                                      GL_CLAMP_TO_BORDER, GL_MIRROR_CLAMP_TO_EDGE};
+                                      kClampToBorder, kMirrorClampToEdge};
+  constexpr std::uint32_t kModesEveryGlHas = 3;
+  const bool desktopSampling = gl::caps().samplerBorderAndBias;
   GLenum wrap[3];
   const AddressMode modes[3] = {desc.addressU, desc.addressV, desc.addressW};
   for (int i = 0; i < 3; ++i) {
     const auto number = static_cast<std::uint32_t>(modes[i]);
     if (number < 1 || number > std::size(kAddressModes)) return kInvalidArgument;
+    if (number > kModesEveryGlHas && !desktopSampling) return kUnsupported;
     wrap[i] = kAddressModes[number - 1];
   }
+  if (desc.mipLodBias != 0.0f && !desktopSampling) return kUnsupported;
   // The filter number holds one bit each for linear mip, magnification and minification.
   const auto filter = static_cast<std::uint32_t>(desc.filter);
   const bool mipLinear = (filter & 0x01) != 0;
@@ -396,16 +424,18 @@ Result createSamplerState(Device* device, const SamplerDesc& desc, SamplerState*
                                : (mipLinear ? GL_NEAREST_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST);
 
   GLuint name = 0;
-  glCreateSamplers(1, &name);
+  glGenSamplers(1, &name);
   glSamplerParameteri(name, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(minFilter));
   glSamplerParameteri(name, GL_TEXTURE_MAG_FILTER, magLinear ? GL_LINEAR : GL_NEAREST);
   glSamplerParameteri(name, GL_TEXTURE_WRAP_S, static_cast<GLint>(wrap[0]));
   glSamplerParameteri(name, GL_TEXTURE_WRAP_T, static_cast<GLint>(wrap[1]));
   glSamplerParameteri(name, GL_TEXTURE_WRAP_R, static_cast<GLint>(wrap[2]));
-  glSamplerParameterf(name, GL_TEXTURE_LOD_BIAS, desc.mipLodBias);
   glSamplerParameterf(name, GL_TEXTURE_MIN_LOD, desc.minLod);
   glSamplerParameterf(name, GL_TEXTURE_MAX_LOD, desc.maxLod);
-  glSamplerParameterfv(name, GL_TEXTURE_BORDER_COLOR, desc.borderColor);
+  if (desktopSampling) {
+    glSamplerParameterf(name, kTextureLodBias, desc.mipLodBias);
+    glSamplerParameterfv(name, kTextureBorderColor, desc.borderColor);
+  }
   *state = new GlSamplerState(concrete<GlDevice>(device), name);
   return kOk;
 }

@@ -9,7 +9,7 @@ namespace platform::gl {
 namespace {
 
 constexpr std::uint32_t kMagic = 0x43534C47;  // "GLSC"
-constexpr std::uint32_t kVersion = 1;
+constexpr std::uint32_t kVersion = 2;
 
 void putWord(std::vector<std::uint8_t>* out, std::uint32_t word) {
   for (int shift = 0; shift < 32; shift += 8)
@@ -57,11 +57,18 @@ std::vector<std::uint8_t> encodeShaderCode(const ShaderCodeContent& content) {
   putWord(&out, kMagic);
   putWord(&out, kVersion);
   putWord(&out, static_cast<std::uint32_t>(content.stage));
+  putWord(&out, static_cast<std::uint32_t>(content.dialect));
   putWord(&out, static_cast<std::uint32_t>(content.inputs.size()));
   for (const VertexInput& input : content.inputs) {
     putString(&out, input.semanticName);
     putWord(&out, input.semanticIndex);
     putWord(&out, input.location);
+  }
+  putWord(&out, static_cast<std::uint32_t>(content.bindings.size()));
+  for (const ResourceBinding& binding : content.bindings) {
+    putWord(&out, static_cast<std::uint32_t>(binding.kind));
+    putString(&out, binding.name);
+    putWord(&out, binding.binding);
   }
   putString(&out, content.glsl);
   return out;
@@ -70,16 +77,21 @@ std::vector<std::uint8_t> encodeShaderCode(const ShaderCodeContent& content) {
 bool decodeShaderCode(const void* data, std::size_t size, ShaderCodeContent* content) {
   if (data == nullptr) return false;
   Reader reader(data, size);
-  std::uint32_t magic = 0, version = 0, stage = 0, inputCount = 0;
+  std::uint32_t magic = 0, version = 0, stage = 0, dialect = 0, inputCount = 0;
   if (!reader.word(&magic) || magic != kMagic || !reader.word(&version) || version != kVersion ||
-      !reader.word(&stage) || !reader.word(&inputCount)) {
+      !reader.word(&stage) || !reader.word(&dialect) || !reader.word(&inputCount)) {
     return false;
   }
   if (stage != static_cast<std::uint32_t>(ShaderStage::Vertex) &&
       stage != static_cast<std::uint32_t>(ShaderStage::Pixel)) {
     return false;
   }
+  if (dialect != static_cast<std::uint32_t>(ShaderDialect::Glsl450) &&
+      dialect != static_cast<std::uint32_t>(ShaderDialect::GlslEs300)) {
+    return false;
+  }
   content->stage = static_cast<ShaderStage>(stage);
+  content->dialect = static_cast<ShaderDialect>(dialect);
   content->inputs.clear();
   for (std::uint32_t i = 0; i < inputCount; ++i) {
     VertexInput input;
@@ -88,6 +100,22 @@ bool decodeShaderCode(const void* data, std::size_t size, ShaderCodeContent* con
       return false;
     }
     content->inputs.push_back(std::move(input));
+  }
+  std::uint32_t bindingCount = 0;
+  if (!reader.word(&bindingCount)) return false;
+  content->bindings.clear();
+  for (std::uint32_t i = 0; i < bindingCount; ++i) {
+    ResourceBinding binding;
+    std::uint32_t kind = 0;
+    if (!reader.word(&kind) || !reader.string(&binding.name) || !reader.word(&binding.binding)) {
+      return false;
+    }
+    if (kind != static_cast<std::uint32_t>(BindingKind::UniformBlock) &&
+        kind != static_cast<std::uint32_t>(BindingKind::Sampler)) {
+      return false;
+    }
+    binding.kind = static_cast<BindingKind>(kind);
+    content->bindings.push_back(std::move(binding));
   }
   return reader.string(&content->glsl) && reader.atEnd();
 }

@@ -1,5 +1,6 @@
-// compileHlsl on Linux: shaderc turns the HLSL entry point into SPIR-V, SPIRV-Cross turns that
-// into GLSL 450 core for the OpenGL device. On the way the interface is reshaped so that the GL
+// compileHlsl on Linux and Windows: shaderc turns the HLSL entry point into SPIR-V, SPIRV-Cross
+// turns that into GLSL for the OpenGL device, 450 core for desktop GL or ES 3.00 for OpenGL ES
+// and WebGL 2, whichever the device runs on. On the way the interface is reshaped so that the GL
 // program behaves as the Direct3D 11 pipeline the callers expect:
 //  - textures and the sampler are separate objects in HLSL; GLSL wants combined samplers, each
 //    named after its texture and bound at the texture's register (the device puts one sampler on
@@ -8,7 +9,10 @@
 //    stage's), and each block gets a stage-specific name so the two stages never merge blocks;
 //  - data passed from the vertex to the pixel stage is matched by semantic, as Direct3D matches
 //    it, by naming each varying after its semantic and leaving out locations;
-//  - the vertex inputs' semantics and locations travel beside the text for the input layout;
+//  - the vertex inputs' semantics and locations travel beside the text for the input layout,
+//    and the bindings of blocks and samplers too (GLSL ES 3.00 cannot write them);
+//  - for ES, whose fixed pipeline has no clip control, each vertex stage ends by flipping y and
+//    mapping z from Direct3D's [0, 1] to GL's [-1, 1] (see platform/gpu/gl_api.h);
 //  - phis become plain variables first, which the translator carries through loops exactly.
 #include <shaderc/shaderc.h>
 #include <spirv_cross/spirv_cross_c.h>
@@ -19,7 +23,9 @@
 #include <vector>
 
 #include "platform/shader/gl_shader_code.h"
+#include "platform/gpu/gl_api.h"
 #include "platform/shader/gl_spirv_phis.h"
+#include "platform/shader/hlsl_to_glsl.h"
 #include "platform/shader/shader_compiler.h"
 
 namespace platform {
@@ -78,7 +84,8 @@ std::string varyingName(const std::string& semantic) {
 
 // SPIR-V to the GLSL text and the vertex input table. False with *errors filled on failure.
 bool translateToGlsl(const std::uint32_t* words, std::size_t wordCount, gl::ShaderStage stage,
-                     gl::ShaderCodeContent* content, std::string* errors) {
+                     gl::ShaderDialect dialect, gl::ShaderCodeContent* content,
+                     std::string* errors) {
   CrossContext cross;
   if (spvc_context_create(&cross.context) != SPVC_SUCCESS) {
     *errors += "SPIR-V to GLSL: cannot create a context\n";
@@ -95,9 +102,12 @@ bool translateToGlsl(const std::uint32_t* words, std::size_t wordCount, gl::Shad
                                    SPVC_CAPTURE_MODE_TAKE_OWNERSHIP, &compiler) == SPVC_SUCCESS &&
       spvc_compiler_create_compiler_options(compiler, &options) == SPVC_SUCCESS;
   if (ok) {
-    spvc_compiler_options_set_uint(options, SPVC_COMPILER_OPTION_GLSL_VERSION, 450);
-    spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_ES, SPVC_FALSE);
+    const bool es = dialect == gl::ShaderDialect::GlslEs300;
+    spvc_compiler_options_set_uint(options, SPVC_COMPILER_OPTION_GLSL_VERSION, es ? 300 : 450);
+    spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_ES, es);
     spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_VULKAN_SEMANTICS, SPVC_FALSE);
+    spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_FLIP_VERTEX_Y, es);
+    spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_FIXUP_DEPTH_CONVENTION, es);
     ok = spvc_compiler_install_compiler_options(compiler, options) == SPVC_SUCCESS;
   }
 
@@ -122,10 +132,12 @@ bool translateToGlsl(const std::uint32_t* words, std::size_t wordCount, gl::Shad
         name += std::to_string(i);
       }
       usedNames.insert(name);
+      const std::uint32_t binding =
+          spvc_compiler_get_decoration(compiler, samplers[i].image_id, SpvDecorationBinding);
       spvc_compiler_set_name(compiler, samplers[i].combined_id, name.c_str());
-      spvc_compiler_set_decoration(
-          compiler, samplers[i].combined_id, SpvDecorationBinding,
-          spvc_compiler_get_decoration(compiler, samplers[i].image_id, SpvDecorationBinding));
+      spvc_compiler_set_decoration(compiler, samplers[i].combined_id, SpvDecorationBinding,
+                                   binding);
+      content->bindings.push_back({gl::BindingKind::Sampler, name, binding});
     }
   }
 
@@ -141,6 +153,7 @@ bool translateToGlsl(const std::uint32_t* words, std::size_t wordCount, gl::Shad
       if (pixel) binding += gl::kPixelConstantBufferBase;
       spvc_compiler_set_decoration(compiler, block.id, SpvDecorationBinding, binding);
       spvc_compiler_set_name(compiler, block.base_type_id, name.c_str());
+      content->bindings.push_back({gl::BindingKind::UniformBlock, name, binding});
     }
 
     // Varyings: named by semantic, linked by name.
@@ -175,20 +188,23 @@ bool translateToGlsl(const std::uint32_t* words, std::size_t wordCount, gl::Shad
     return false;
   }
   content->stage = stage;
+  content->dialect = dialect;
   content->glsl = glsl;
   return true;
 }
 
 }  // namespace
 
-Result compileHlsl(const char* source, std::size_t sourceSize, const ShaderMacro* macros,
-                   const char* entryPoint, const char* target, ShaderCode** code,
-                   std::string* messages) {
+namespace gl {
+
+Result translateHlsl(const char* source, std::size_t sourceSize, const ShaderMacro* macros,
+                     const char* entryPoint, const char* target, ShaderDialect dialect,
+                     ShaderCodeContent* content, std::string* messages) {
   std::string localMessages;
   std::string& out = messages != nullptr ? *messages : localMessages;
   out.clear();
-  if (code == nullptr) return kInvalidArgument;
-  *code = nullptr;
+  if (content == nullptr) return kInvalidArgument;
+  *content = ShaderCodeContent{};
   if (source == nullptr || entryPoint == nullptr || target == nullptr) {
     out = "compileHlsl: missing source, entry point or target\n";
     return kInvalidArgument;
@@ -241,9 +257,28 @@ Result compileHlsl(const char* source, std::size_t sourceSize, const ShaderMacro
   // Left as they are, loop phis can lose their values in the translation (see the helper).
   gl::demotePhisToVariables(&words);
 
-  gl::ShaderCodeContent content;
-  if (!translateToGlsl(words.data(), words.size(), stage, &content, &out)) return kFail;
+  if (!translateToGlsl(words.data(), words.size(), stage, dialect, content, &out)) {
+    *content = ShaderCodeContent{};
+    return kFail;
+  }
+  return kOk;
+}
 
+}  // namespace gl
+
+Result compileHlsl(const char* source, std::size_t sourceSize, const ShaderMacro* macros,
+                   const char* entryPoint, const char* target, ShaderCode** code,
+                   std::string* messages) {
+  if (messages != nullptr) messages->clear();
+  if (code == nullptr) return kInvalidArgument;
+  *code = nullptr;
+  const gl::ShaderDialect dialect = gl::requestedForm() == gl::GlForm::Es
+                                        ? gl::ShaderDialect::GlslEs300
+                                        : gl::ShaderDialect::Glsl450;
+  gl::ShaderCodeContent content;
+  const Result result = gl::translateHlsl(source, sourceSize, macros, entryPoint, target, dialect,
+                                          &content, messages);
+  if (failed(result)) return result;
   *code = new GlShaderCode(gl::encodeShaderCode(content));
   return kOk;
 }

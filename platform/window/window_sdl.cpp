@@ -12,7 +12,8 @@
 #include "platform/window/window_sdl_system.h"
 
 #include <SDL2/SDL.h>
-#include <epoxy/gl.h>
+
+#include "platform/gpu/gl_api.h"
 
 #include <algorithm>
 #include <cctype>
@@ -98,6 +99,20 @@ bool startWindowSystem() {
 
 }  // namespace
 
+namespace {
+
+// The GPU device's context: OpenGL 4.5 core, or OpenGL ES 3.0 when that form was asked for.
+void askForDeviceContext() {
+  const bool es = gl::requestedForm() == gl::GlForm::Es;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, es ? 3 : 4);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 5);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                      es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+}
+
+}  // namespace
+
 // ---- Window system -----------------------------------------------------------------------------
 
 void allowHeadlessWindowSystem(bool allow) { windowSystem().headlessAllowed = allow; }
@@ -113,11 +128,8 @@ Window* createWindow(const WindowDesc& desc) {
   }
   if (!startWindowSystem()) return nullptr;
 
-  // The device renders into every window: ask for a visual that suits a 4.5 core context.
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  // The device renders into every window: ask for a visual that suits its context.
+  askForDeviceContext();
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
@@ -221,10 +233,7 @@ void* glContext(Window* window, GlRenderer renderer, std::string* error) {
   // Mesa reads this when it first sets up a context; after that it no longer matters.
   if (renderer == GlRenderer::Software && !anyContext) setEnvironment("LIBGL_ALWAYS_SOFTWARE", "1");
 
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  askForDeviceContext();
   SDL_GLContext context = SDL_GL_CreateContext(window->sdlWindow);
   if (context == nullptr) {
     if (error != nullptr) {

@@ -6,7 +6,8 @@
 #include "platform/window/window_sdl_system.h"
 
 #include <SDL2/SDL.h>
-#include <epoxy/gl.h>
+
+#include "platform/gpu/gl_api.h"
 
 #include <array>
 #include <cstdint>
@@ -31,38 +32,42 @@ class SavedGlState {
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer_);
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer_);
     glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &unpackBuffer_);
-    for (std::size_t i = 0; i < std::size(kUnpackParameters); ++i) {
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture_);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture_);
+    for (std::size_t i = 0; i < unpackParameterCount(); ++i) {
       glGetIntegerv(kUnpackParameters[i], &unpack_[i]);
     }
     glGetBooleanv(GL_COLOR_WRITEMASK, colorMask_.data());
     scissor_ = glIsEnabled(GL_SCISSOR_TEST);
     rasterizerDiscard_ = glIsEnabled(GL_RASTERIZER_DISCARD);
-    srgb_ = glIsEnabled(GL_FRAMEBUFFER_SRGB);
+    if (desktop()) srgb_ = glIsEnabled(kFramebufferSrgb);
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor_.data());
 
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
-    for (GLenum parameter : kUnpackParameters) {
-      glPixelStorei(parameter, parameter == GL_UNPACK_ALIGNMENT ? 1 : 0);
+    for (std::size_t i = 0; i < unpackParameterCount(); ++i) {
+      glPixelStorei(kUnpackParameters[i], kUnpackParameters[i] == GL_UNPACK_ALIGNMENT ? 1 : 0);
     }
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_RASTERIZER_DISCARD);
-    glDisable(GL_FRAMEBUFFER_SRGB);
+    if (desktop()) glDisable(kFramebufferSrgb);
   }
 
   ~SavedGlState() {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawFramebuffer_));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFramebuffer_));
     glBindBuffer(GL_PIXEL_UNPACK_BUFFER, static_cast<GLuint>(unpackBuffer_));
-    for (std::size_t i = 0; i < std::size(kUnpackParameters); ++i) {
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture_));
+    glActiveTexture(static_cast<GLenum>(activeTexture_));
+    for (std::size_t i = 0; i < unpackParameterCount(); ++i) {
       glPixelStorei(kUnpackParameters[i], unpack_[i]);
     }
     glColorMask(colorMask_[0], colorMask_[1], colorMask_[2], colorMask_[3]);
     setEnabled(GL_SCISSOR_TEST, scissor_);
     setEnabled(GL_RASTERIZER_DISCARD, rasterizerDiscard_);
-    setEnabled(GL_FRAMEBUFFER_SRGB, srgb_);
+    if (desktop()) setEnabled(kFramebufferSrgb, srgb_);
     glClearColor(clearColor_[0], clearColor_[1], clearColor_[2], clearColor_[3]);
   }
 
@@ -70,11 +75,21 @@ class SavedGlState {
   SavedGlState& operator=(const SavedGlState&) = delete;
 
  private:
+  // Desktop GL's names for what ES lacks.
+  static constexpr GLenum kFramebufferSrgb = 0x8DB9;  // GL_FRAMEBUFFER_SRGB
+  static constexpr GLenum kUnpackSwapBytes = 0x0CF0;  // GL_UNPACK_SWAP_BYTES
+  static constexpr GLenum kUnpackLsbFirst = 0x0CF1;   // GL_UNPACK_LSB_FIRST
+  // The last two exist on desktop GL only.
   static constexpr GLenum kUnpackParameters[] = {
       GL_UNPACK_ALIGNMENT,  GL_UNPACK_ROW_LENGTH,   GL_UNPACK_SKIP_ROWS,
       GL_UNPACK_SKIP_PIXELS, GL_UNPACK_IMAGE_HEIGHT, GL_UNPACK_SKIP_IMAGES,
-      GL_UNPACK_SWAP_BYTES, GL_UNPACK_LSB_FIRST,
+      kUnpackSwapBytes,     kUnpackLsbFirst,
   };
+
+  static bool desktop() { return gl::caps().form == gl::GlForm::Desktop; }
+  static std::size_t unpackParameterCount() {
+    return desktop() ? std::size(kUnpackParameters) : std::size(kUnpackParameters) - 2;
+  }
 
   static void setEnabled(GLenum capability, GLboolean enabled) {
     if (enabled) {
@@ -87,6 +102,8 @@ class SavedGlState {
   GLint drawFramebuffer_ = 0;
   GLint readFramebuffer_ = 0;
   GLint unpackBuffer_ = 0;
+  GLint activeTexture_ = GL_TEXTURE0;
+  GLint texture_ = 0;
   std::array<GLint, std::size(kUnpackParameters)> unpack_{};
   std::array<GLboolean, 4> colorMask_{};
   GLboolean scissor_ = GL_FALSE;
@@ -101,9 +118,10 @@ void paintText(const TextBitmap& text, int x, int y, int drawableHeight, GLuint 
   glClear(GL_COLOR_BUFFER_BIT);
   if (framebuffer == 0) return;
   // Rows of the text image run top-down and the window's run bottom-up: the blit flips them.
-  glBlitNamedFramebuffer(framebuffer, 0, 0, 0, text.width, text.height, x,
-                         drawableHeight - y, x + text.width, drawableHeight - y - text.height,
-                         GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+  glBlitFramebuffer(0, 0, text.width, text.height, x, drawableHeight - y, x + text.width,
+                    drawableHeight - y - text.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
 }
 
 }  // namespace
@@ -133,13 +151,16 @@ void drawText(Window* window, int x, int y, const char* text) {
       pixels[i * 4 + 2] = shade;
       pixels[i * 4 + 3] = 255;
     }
-    glCreateTextures(GL_TEXTURE_2D, 1, &texture);
-    glTextureStorage2D(texture, 1, GL_RGBA8, bitmap.width, bitmap.height);
-    glTextureSubImage2D(texture, 0, 0, 0, bitmap.width, bitmap.height, GL_RGBA, GL_UNSIGNED_BYTE,
-                        pixels.data());
-    glCreateFramebuffers(1, &framebuffer);
-    glNamedFramebufferTexture(framebuffer, GL_COLOR_ATTACHMENT0, texture, 0);
-    glNamedFramebufferReadBuffer(framebuffer, GL_COLOR_ATTACHMENT0);
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, bitmap.width, bitmap.height);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, bitmap.width, bitmap.height, GL_RGBA,
+                    GL_UNSIGNED_BYTE, pixels.data());
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   }
   // Paint both buffers, so the text stays on screen whichever one is shown until the first frame.
   paintText(bitmap, x, y, drawableHeight, framebuffer);

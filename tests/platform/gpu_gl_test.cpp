@@ -592,6 +592,37 @@ TEST_F(GpuTest, ThreeFloatPositionGetsWOne) {
   EXPECT_EQ(pixel(2, kHeight - 2), kClear);
 }
 
+TEST_F(GpuTest, DrawsFromTheBufferOffsetBaseVertexAndStartIndex) {
+  useShaders("VSPass", "PSColor");
+  // Vertices: one stray, a full-window red quad, then a green quad over the left half. Indices:
+  // six that would draw the red quad, then the same six again. The buffer offset skips the
+  // stray vertex, the base vertex the red quad and the start index the first six indices.
+  std::vector<Vertex> vertices = {vertex(0, 0, 0.5f, kRed)};
+  addQuad(&vertices, -1.0f, 1.0f, 1.0f, -1.0f, 0.5f, kRed);
+  addQuad(&vertices, -1.0f, 1.0f, 0.0f, -1.0f, 0.5f, kGreen);
+  const std::uint16_t indices[] = {0, 1, 2, 3, 4, 5, 0, 1, 2, 3, 4, 5};
+  gpu::Buffer* vertexBuffer = nullptr;
+  gpu::Buffer* indexBuffer = nullptr;
+  gpu::BufferDesc desc;
+  desc.byteWidth = static_cast<std::uint32_t>(vertices.size() * sizeof(Vertex));
+  desc.bindFlags = gpu::kBindVertexBuffer;
+  gpu::SubresourceData data;
+  data.data = vertices.data();
+  ASSERT_EQ(gpu::createBuffer(device_, desc, &data, &vertexBuffer), platform::kOk);
+  desc.byteWidth = sizeof(indices);
+  desc.bindFlags = gpu::kBindIndexBuffer;
+  data.data = indices;
+  ASSERT_EQ(gpu::createBuffer(device_, desc, &data, &indexBuffer), platform::kOk);
+  gpu::iaSetVertexBuffer(context_, 0, own(vertexBuffer), sizeof(Vertex), sizeof(Vertex));
+  gpu::iaSetIndexBuffer(context_, own(indexBuffer), gpu::Format::R16Uint, 0);
+  gpu::drawIndexed(context_, 6, 6, 6);
+  readBack();
+  EXPECT_EQ(pixel(1, 1), kGreen);
+  EXPECT_EQ(pixel(31, kHeight - 1), kGreen);
+  EXPECT_EQ(pixel(32, 1), kClear);
+  EXPECT_EQ(pixel(kWidth - 1, kHeight - 1), kClear);
+}
+
 TEST_F(GpuTest, InputLayoutMustNameSemanticsTheVertexStageReads) {
   platform::ShaderCode* code = compileOrFail("VSPass", "vs_4_0");
   ASSERT_NE(code, nullptr);

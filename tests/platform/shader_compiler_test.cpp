@@ -10,6 +10,7 @@
 
 #include "platform/shader/gl_shader_code.h"
 #include "platform/shader/gl_spirv_phis.h"
+#include "platform/shader/hlsl_to_glsl.h"
 
 namespace {
 
@@ -112,6 +113,57 @@ TEST(ShaderCompiler, PixelStageSamplersAreNamedAndBoundAfterTheirTextures) {
   EXPECT_NE(pixel.messages.find("warning"), std::string::npos);
 }
 
+// GLSL ES 3.00 cannot bind in the text: the bindings travel in the block's table instead, and
+// the vertex stage does the clip-space work that desktop GL's clip control does.
+TEST(ShaderCompiler, EsDialectCarriesBindingsBesideTheTextAndFixesClipSpace) {
+  const platform::ShaderMacro macros[] = {{"SHADER_MOD", "2"}, {nullptr, nullptr}};
+  platform::gl::ShaderCodeContent pixel;
+  std::string messages;
+  ASSERT_EQ(platform::gl::translateHlsl(kSource, std::strlen(kSource), macros, "PS", "ps_4_0",
+                                        platform::gl::ShaderDialect::GlslEs300, &pixel,
+                                        &messages),
+            platform::kOk)
+      << messages;
+  EXPECT_EQ(pixel.dialect, platform::gl::ShaderDialect::GlslEs300);
+  EXPECT_EQ(pixel.glsl.rfind("#version 300 es\n", 0), 0u) << pixel.glsl;
+  EXPECT_EQ(pixel.glsl.find("binding"), std::string::npos) << pixel.glsl;
+  struct Expected {
+    platform::gl::BindingKind kind;
+    const char* name;
+    std::uint32_t binding;
+  };
+  const Expected kExpected[] = {
+      {platform::gl::BindingKind::Sampler, "texture0", 0},
+      {platform::gl::BindingKind::Sampler, "texture2", 2},
+      {platform::gl::BindingKind::UniformBlock, "PixelConstants0",
+       platform::gl::kPixelConstantBufferBase},
+  };
+  for (const Expected& expected : kExpected) {
+    SCOPED_TRACE(expected.name);
+    int found = 0;
+    for (const platform::gl::ResourceBinding& binding : pixel.bindings) {
+      if (binding.name != expected.name) continue;
+      ++found;
+      EXPECT_EQ(binding.kind, expected.kind);
+      EXPECT_EQ(binding.binding, expected.binding);
+    }
+    EXPECT_EQ(found, 1);
+    EXPECT_NE(pixel.glsl.find(expected.name), std::string::npos) << pixel.glsl;
+  }
+
+  platform::gl::ShaderCodeContent vertex;
+  ASSERT_EQ(platform::gl::translateHlsl(kSource, std::strlen(kSource), macros, "VS", "vs_4_0",
+                                        platform::gl::ShaderDialect::GlslEs300, &vertex,
+                                        &messages),
+            platform::kOk)
+      << messages;
+  EXPECT_NE(vertex.glsl.find("gl_Position.y = -gl_Position.y;"), std::string::npos)
+      << vertex.glsl;
+  EXPECT_NE(vertex.glsl.find("gl_Position.z = 2.0 * gl_Position.z - gl_Position.w;"),
+            std::string::npos)
+      << vertex.glsl;
+}
+
 TEST(ShaderCompiler, MacrosSelectTheCompiledCode) {
   struct Case {
     const char* shaderMod;
@@ -158,8 +210,11 @@ TEST(ShaderCompiler, RefusesWhatItCannotCompile) {
 TEST(ShaderCodeBlock, RoundTripsAndRefusesDamagedBytes) {
   platform::gl::ShaderCodeContent content;
   content.stage = platform::gl::ShaderStage::Vertex;
+  content.dialect = platform::gl::ShaderDialect::GlslEs300;
   content.inputs = {{"POSITION", 0, 2}, {"TEXCOORD", 3, 0}};
-  content.glsl = "#version 450\nvoid main() {}\n";
+  content.bindings = {{platform::gl::BindingKind::Sampler, "texture3", 3},
+                      {platform::gl::BindingKind::UniformBlock, "VertexConstants0", 0}};
+  content.glsl = "#version 300 es\nvoid main() {}\n";
   const std::vector<std::uint8_t> bytes = platform::gl::encodeShaderCode(content);
 
   platform::gl::ShaderCodeContent decoded;
@@ -169,6 +224,12 @@ TEST(ShaderCodeBlock, RoundTripsAndRefusesDamagedBytes) {
   EXPECT_EQ(decoded.inputs[1].semanticName, "TEXCOORD");
   EXPECT_EQ(decoded.inputs[1].semanticIndex, 3u);
   EXPECT_EQ(decoded.inputs[0].location, 2u);
+  EXPECT_EQ(decoded.dialect, content.dialect);
+  ASSERT_EQ(decoded.bindings.size(), 2u);
+  EXPECT_EQ(decoded.bindings[0].kind, platform::gl::BindingKind::Sampler);
+  EXPECT_EQ(decoded.bindings[0].name, "texture3");
+  EXPECT_EQ(decoded.bindings[0].binding, 3u);
+  EXPECT_EQ(decoded.bindings[1].kind, platform::gl::BindingKind::UniformBlock);
 
   for (std::size_t size : {std::size_t{0}, std::size_t{7}, bytes.size() - 1}) {
     EXPECT_FALSE(platform::gl::decodeShaderCode(bytes.data(), size, &decoded)) << size;

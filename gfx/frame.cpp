@@ -8,9 +8,9 @@
 #include "gfx/constant_buffer.h"
 #include "gfx/device.h"
 #include "gfx/frame_scale.h"
+#include "gfx/heard_time.h"
 #include "gfx/render_scale.h"
 #include "host/window_procedure.h"
-#include "platform/os/clock.h"
 #include "scene/animated_float.h"
 #include "scene/mesh.h"
 #include "scene/scene.h"
@@ -20,7 +20,7 @@
 std::uint32_t firstTick = 0;
 float currentTime = 0.0f;
 float previousTime = 0.0f;
-std::uint32_t (*frameTickSource)() = platform::tickCount;
+std::uint32_t (*frameTickSource)() = readShowTimeCounter;
 
 float defaultReferenceFrameStep() { return std::bit_cast<float>(0x3D20D97Cu); }  // π/80
 float referenceFrameStep = defaultReferenceFrameStep();

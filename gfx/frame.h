@@ -30,7 +30,8 @@ extern std::uint32_t firstTick;
 extern float currentTime;
 extern float previousTime;
 
-// The millisecond counter the clock reads once per frame (the platform tick; tests replace it).
+// The millisecond counter the clock reads once per frame: the show's counter, which follows the
+// music while it is heard (gfx/heard_time.h); tests replace it.
 extern std::uint32_t (*frameTickSource)();
 
 // The clock's step per frame under the reference driver, in seconds: π/80 unless a fixed-rate

@@ -9,6 +9,7 @@
 #include "gfx/device.h"
 #include "gfx/frame.h"
 #include "gfx/frame_scale.h"
+#include "gfx/heard_time.h"
 #include "gfx/texture_cache.h"
 #include "host/display_settings.h"
 #include "host/main_window.h"
@@ -17,6 +18,7 @@
 #include "host/window_procedure.h"
 #include "platform/window/dialog.h"
 #include "platform/gpu/gpu.h"
+#include "platform/os/interrupt.h"
 #include "platform/window/window.h"
 #include "scene/scene_timeline.h"
 #include "shaders/compile_shader.h"
@@ -26,6 +28,19 @@ namespace {
 
 constexpr char kLoadingText[] = "Loading...";
 
+// Thrown out of a loading step when the viewer or a request from outside asks to quit: loading
+// takes seconds, and nobody should wait for the rest of it to see the program end.
+struct LoadingStopped {};
+
+// Keys and the close box wait in the queue until the show runs; only a quit is looked for.
+void stopLoadingIfAsked() {
+  if (platform::messageWaiting(platform::kMessageQuit) ||
+      platform::messageWaiting(platform::kMessageKeyDown, platform::kKeyEscape) ||
+      platform::messageWaiting(platform::kMessageClose)) {
+    throw LoadingStopped{};
+  }
+}
+
 // The loading bar's steps, each followed by a timing mark when they are asked for.
 void reportProgressWithMark(int done, int total) {
   showLoadingProgress(done, total);
@@ -34,8 +49,12 @@ void reportProgressWithMark(int done, int total) {
   timingMark(name);
 }
 
-// Between loading steps the textures made meanwhile go to the device, which frees their images.
-void uploadMadeTextures() { TextureCache::instance()->uploadMade(); }
+// Between loading steps the textures made meanwhile go to the device, which frees their images;
+// then a quit asked for meanwhile stops the loading.
+void betweenLoadingSteps() {
+  TextureCache::instance()->uploadMade();
+  stopLoadingIfAsked();
+}
 
 void renderCurrentScene() {
   Scene* scene = SceneTimeline::instance()->current();
@@ -84,8 +103,9 @@ int loadShow(const char* programName, void (*loadingBegins)()) {
     return 1;
   }
 
+  stopLoadingIfAsked();
   if (timingMarksWanted()) SceneTimeline::reportProgress = reportProgressWithMark;
-  SceneTimeline::betweenSteps = uploadMadeTextures;
+  SceneTimeline::betweenSteps = betweenLoadingSteps;
   SceneTimeline::instance();
   return 0;
 }
@@ -107,7 +127,13 @@ int startShow(const char* programName, const MainWindowSettings& window,
     struct StopPrecompilingAfterLoading {
       ~StopPrecompilingAfterLoading() { stopPrecompiling(); }
     } stopAfterLoading;
-    if (const int result = loadShow(programName, loadingBegins); result != 0) return result;
+    try {
+      stopLoadingIfAsked();
+      if (const int result = loadShow(programName, loadingBegins); result != 0) return result;
+    } catch (const LoadingStopped&) {
+      releaseDevice();
+      return platform::interruptRequested() ? platform::kInterruptedExitCode : kQuitWhileLoading;
+    }
   }
 
   showLoadingProgress(100, 100);
@@ -130,12 +156,15 @@ int runShow(const char* programName, const MainWindowSettings& window,
   }
   if (startResult != 0) {
     stopSound();
-    return startResult;
+    return startResult == kQuitWhileLoading ? 0 : startResult;
   }
   if (timingMarksWanted()) {
     std::fprintf(stderr, "[timing] song-rendered-at-start seconds=%.1f\n",
                  static_cast<double>(soundFramesWritten()) / 44100.0);
   }
+  // The show's time has just started from the last loading frame; from here on it is the song's
+  // time as heard, so the pictures wait for a device that is slow to start.
+  showTimeCounter().followSong();
   startSound();
   timingMark("sound-started");
   timingMemoryMark("sound-buffer", soundBuffer, sizeof(soundBuffer));
@@ -176,6 +205,7 @@ int runIntro(const char* programName, const ShowOptions& options) {
     return 1;
   }
   runDialogLoop(dialog);
+  if (platform::interruptRequested()) return platform::kInterruptedExitCode;
   if (!settings->runRequested) return 0;
 
   MainWindowSettings window;

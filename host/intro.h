@@ -26,15 +26,22 @@ void runDialogLoop(platform::Window* dialog);
 int runShow(const char* programName, const MainWindowSettings& window,
             const ShowOptions& options = {});
 
+// startShow's result when the viewer quit during loading (Escape, the close box): the program
+// ends there, with exit code 0.
+constexpr int kQuitWhileLoading = -1;
+
 // Start-up up to the moment the show starts: the main window, "Loading...", the device, the
 // timeline's build with its loading bar, the full bar, the pause lifted. 0 when the show can
-// start; otherwise the exit code (1) after a one-line message on standard error. loadingBegins,
-// when given, runs once the window shows "Loading..." (the show starts its song's render there).
+// start; otherwise the exit code (1) after a one-line message on standard error. A quit asked
+// for during loading stops it between two steps: kQuitWhileLoading, or 130 (the exit code of a
+// request to stop from outside). loadingBegins, when given, runs once the window shows
+// "Loading..." (the show starts its song's render there).
 int startShow(const char* programName, const MainWindowSettings& window,
               void (*loadingBegins)() = nullptr);
 
 // Takes one message per pass and dispatches it; renders one frame when the queue is empty; ends
-// when the quit message has been taken and returns its code.
+// when the quit message has been taken and returns its code (130 for a request to stop from
+// outside, which arrives as a quit message).
 int runMainLoop(void (*renderOneFrame)());
 
 // Reports a start-up failure thrown as a text or an integer on standard error.

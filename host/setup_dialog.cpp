@@ -97,10 +97,12 @@ void handleSetupCommand(int id, int notification) {
             platform::buttonCheck(setupDialog->fullScreenCheckBox) == platform::kChecked;
       }
       return;
+    case platform::kCommandOk:  // Enter away from the push buttons: the dialog's main action
     case kRunButtonId:
       settings->runRequested = true;
       if (setupDialog != nullptr) setupDialog->closeRequested = true;
       return;
+    case platform::kCommandCancel:  // Escape
     case kCloseButtonId:
       if (setupDialog != nullptr) setupDialog->closeRequested = true;
       return;

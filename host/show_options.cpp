@@ -1,19 +1,41 @@
 // Options of the show's programs. There is one: full size on slow renderers too.
 #include "host/show_options.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "host/intro.h"
+#include "platform/os/interrupt.h"
+
+bool readSwitchSetting(const char* value, bool* on) {
+  constexpr const char* kSpace = " \t\r\n";
+  std::string word(value);
+  const std::size_t first = word.find_first_not_of(kSpace);
+  word = first == std::string::npos
+             ? std::string()
+             : word.substr(first, word.find_last_not_of(kSpace) - first + 1);
+  for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* yes : {"1", "true", "yes", "on"}) {
+    if (word == yes) return *on = true;
+  }
+  for (const char* no : {"", "0", "false", "no", "off"}) {
+    if (word == no) {
+      *on = false;
+      return true;
+    }
+  }
+  return false;
+}
 
 OptionsResult parseShowOptions(int argc, const char* const* argv, const char* fullSizeSetting,
                                ShowOptions* options, const char** error) {
   *options = ShowOptions{};
   *error = nullptr;
-  if (fullSizeSetting != nullptr && fullSizeSetting[0] != '\0' &&
-      std::strcmp(fullSizeSetting, "0") != 0) {
-    options->fullSize = true;
+  if (fullSizeSetting != nullptr && !readSwitchSetting(fullSizeSetting, &options->fullSize)) {
+    options->fullSizeSettingIgnored = true;
   }
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--full-size") == 0) {
@@ -52,6 +74,14 @@ int showMain(const char* programName, int argc, char** argv,
     case OptionsResult::Run:
       break;
   }
+  if (options.fullSizeSettingIgnored) {
+    std::fprintf(stderr,
+                 "%s: VANTOR_FULL_SIZE='%s' is neither on (1, true, yes, on) nor off (0, false, "
+                 "no, off); ignored\n",
+                 programName, std::getenv("VANTOR_FULL_SIZE"));
+  }
+  // Ctrl-C, kill and a hang-up end the show as Escape does, with their own exit code.
+  platform::installInterruptHandler();
   try {
     return run(programName, options);
   } catch (const char* text) {

@@ -52,8 +52,12 @@ void timingFrameMark(Scene* scene) {
   if (!timingMarksWanted()) return;
   static bool firstWorldSeen = false;
   const int index = sceneIndex(scene);
-  std::fprintf(stderr, "[timing] frame scene=%d variant=%s scale=%.4f mono_ms=%.3f cpu_ms=%.1f\n",
-               index, scene->shaderModString, lastFrameRenderScale(), monotonicMilliseconds(),
+  // show_s, the show's time after the frame, lets a recording of the sound be matched with it.
+  std::fprintf(stderr,
+               "[timing] frame scene=%d variant=%s scale=%.4f show_s=%.3f mono_ms=%.3f "
+               "cpu_ms=%.1f\n",
+               index, scene->shaderModString, lastFrameRenderScale(),
+               static_cast<double>(SceneTimeline::instance()->elapsed), monotonicMilliseconds(),
                cpuMilliseconds());
   if (!firstWorldSeen && index > 0) {
     firstWorldSeen = true;

@@ -1,8 +1,10 @@
 // Sound output on SDL2: a 32-bit float stereo device at 44,100 Hz whose callback copies the
-// frames that the writer has published and plays silence for the others.
+// frames that the writer has published and plays silence while it waits for the others. SDL
+// tells nothing about what is heard; the callback's hand-overs, timed, stand in for it.
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -16,10 +18,21 @@ namespace {
 
 constexpr Uint16 kDeviceBufferFrames = 1024;   // 23 ms per callback
 
+// The callback's last hand-over in one word, so that the reader never pairs the count of one
+// hand-over with the time of another: frames handed over so far (high half), SDL's millisecond
+// tick at that moment (low half).
+std::uint64_t packHandOver(std::uint64_t handedOver, Uint32 tick) {
+  return handedOver << 32 | tick;
+}
+
 struct Playback {
   AudioBuffer buffer;
   std::uint64_t position = 0;   // next frame to play; touched only by the callback once started
   SDL_AudioDeviceID device = 0;
+  std::atomic<std::uint64_t> lastHandOver{0};
+  std::uint32_t queuedFrames = 0;   // what the device holds after a hand-over: one buffer
+  bool heardPace = false;           // false on the dummy driver: nobody hears it
+  std::uint64_t lastHeard = 0;      // the reader's previous estimate
 };
 
 Playback playback;
@@ -30,8 +43,9 @@ void SDLCALL fillDeviceBuffer(void* userdata, Uint8* stream, int length) {
   const std::uint32_t ready = p.buffer.framesReady != nullptr
                                   ? p.buffer.framesReady->load(std::memory_order_acquire)
                                   : p.buffer.frameCount;
-  copyReadyFrames(p.buffer, ready, p.position, reinterpret_cast<float*>(stream), frames);
-  p.position += frames;
+  p.position +=
+      copyReadyFrames(p.buffer, ready, p.position, reinterpret_cast<float*>(stream), frames);
+  p.lastHandOver.store(packHandOver(p.position, SDL_GetTicks()), std::memory_order_release);
 }
 
 SDL_AudioDeviceID openDevice() {
@@ -44,7 +58,9 @@ SDL_AudioDeviceID openDevice() {
   wanted.userdata = &playback;
   SDL_AudioSpec obtained{};
   // No changes allowed: SDL converts to whatever the hardware takes.
-  return SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+  const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+  if (device != 0) playback.queuedFrames = obtained.samples;
+  return device;
 }
 
 // Starts the audio subsystem and opens the device; 0 and the reason on failure.
@@ -67,6 +83,8 @@ Result startAudioPlayback(const AudioBuffer& buffer) {
   if (playback.device != 0) return kFail;   // one playback at a time
   playback.buffer = buffer;
   playback.position = 0;
+  playback.lastHeard = 0;
+  playback.lastHandOver.store(packHandOver(0, SDL_GetTicks()), std::memory_order_relaxed);
 
   quietAudioLibraries();
   std::string problem;
@@ -85,6 +103,8 @@ Result startAudioPlayback(const AudioBuffer& buffer) {
                  programName(), problem.c_str());
   }
   playback.device = device;
+  const char* driver = SDL_GetCurrentAudioDriver();
+  playback.heardPace = driver == nullptr || std::strcmp(driver, "dummy") != 0;
   SDL_PauseAudioDevice(device, 0);
   return kOk;
 }
@@ -102,17 +122,14 @@ std::string audioDriverName() {
   return driver != nullptr ? driver : "";
 }
 
-void copyReadyFrames(const AudioBuffer& buffer, std::uint32_t ready, std::uint64_t position,
-                     float* out, std::uint32_t count) {
-  const std::uint64_t available = std::min(ready, buffer.frameCount);
-  std::uint32_t copied = 0;
-  if (position < available) {
-    copied = static_cast<std::uint32_t>(std::min<std::uint64_t>(count, available - position));
-    std::memcpy(out, buffer.frames + position * kAudioChannels,
-                std::size_t{copied} * kAudioChannels * sizeof(float));
-  }
-  std::fill(out + std::size_t{copied} * kAudioChannels, out + std::size_t{count} * kAudioChannels,
-            0.0f);
+AudioPosition audioPlaybackPosition() {
+  if (playback.device == 0 || !playback.heardPace) return {};
+  const std::uint64_t handOver = playback.lastHandOver.load(std::memory_order_acquire);
+  const auto since = static_cast<std::uint32_t>(SDL_GetTicks() - static_cast<Uint32>(handOver));
+  playback.lastHeard = std::min<std::uint64_t>(
+      estimateFramesHeard(handOver >> 32, since, playback.queuedFrames, playback.lastHeard),
+      playback.buffer.frameCount);
+  return {playback.lastHeard < playback.buffer.frameCount, playback.lastHeard};
 }
 
 }  // namespace platform

@@ -418,7 +418,14 @@ void handleKeyDown(DialogState& state, std::uintptr_t key, bool repeat) {
         paint(state);
       }
       return;
-    case kKeyReturn: sendCommand(state, kCommandOk, kNotifyClicked, nullptr); return;
+    case kKeyReturn:
+      // A focused push button is the default one: Enter presses it, as it is drawn.
+      if (state.focus != nullptr && state.focus->kind == ControlKind::PushButton) {
+        click(state, *state.focus);
+      } else {
+        sendCommand(state, kCommandOk, kNotifyClicked, nullptr);
+      }
+      return;
     case kKeyEscape: sendCommand(state, kCommandCancel, kNotifyClicked, nullptr); return;
     default: return;
   }
@@ -491,6 +498,28 @@ DialogBaseUnits dialogBaseUnits(int pointSize) {
   return units;
 }
 
+namespace {
+
+constexpr int kSmallestPointSize = 5;  // still readable, and every control still takes clicks
+
+// The template's font size, or a smaller one where the screen is too small for the dialog at
+// that size: Run, Close and the rest must stay on the screen. An unknown screen keeps the
+// template's size.
+int fittingPointSize(const DialogTemplate& dialogTemplate, int screenWidth, int screenHeight) {
+  int points = dialogTemplate.fontPointSize;
+  if (screenWidth <= 0 || screenHeight <= 0) return points;
+  for (; points > kSmallestPointSize; --points) {
+    const DialogBaseUnits units = dialogBaseUnits(points);
+    if (mulDiv(dialogTemplate.width, units.horizontal, 4) <= screenWidth &&
+        mulDiv(dialogTemplate.height, units.vertical, 8) <= screenHeight) {
+      break;
+    }
+  }
+  return points;
+}
+
+}  // namespace
+
 Window* createDialog(const DialogTemplate& dialogTemplate, DialogProcedure procedure,
                      std::intptr_t parameter) {
   if (procedure == nullptr) {
@@ -499,10 +528,15 @@ Window* createDialog(const DialogTemplate& dialogTemplate, DialogProcedure proce
   }
   if (!sdl::startVideo()) return nullptr;
 
+  SDL_Rect screen{0, 0, 0, 0};
+  if (SDL_GetDisplayUsableBounds(0, &screen) != 0 || screen.w <= 0 || screen.h <= 0) {
+    screen = {0, 0, 0, 0};  // unknown: the template's own size and place
+  }
+  const int pointSize = fittingPointSize(dialogTemplate, screen.w, screen.h);
   auto state = std::make_unique<DialogState>();
   state->procedure = procedure;
-  state->units = dialogBaseUnits(dialogTemplate.fontPointSize);
-  state->cellHeight = cellHeightForPoints(dialogTemplate.fontPointSize);
+  state->units = dialogBaseUnits(pointSize);
+  state->cellHeight = cellHeightForPoints(pointSize);
   const int unitX = state->units.horizontal;
   const int unitY = state->units.vertical;
   state->width = mulDiv(dialogTemplate.width, unitX, 4);
@@ -515,10 +549,16 @@ Window* createDialog(const DialogTemplate& dialogTemplate, DialogProcedure proce
 
   // Our pixels go straight to the window surface; no GPU renderer sits in between.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  SDL_Window* sdlWindow = SDL_CreateWindow(
-      dialogTemplate.title != nullptr ? dialogTemplate.title : "",
-      mulDiv(dialogTemplate.x, unitX, 4), mulDiv(dialogTemplate.y, unitY, 8), state->width,
-      state->height, SDL_WINDOW_HIDDEN);
+  int x = mulDiv(dialogTemplate.x, unitX, 4);
+  int y = mulDiv(dialogTemplate.y, unitY, 8);
+  if (screen.w > 0) {
+    // Moved in where its place would put part of it off the screen.
+    x = std::max(screen.x, std::min(x, screen.x + screen.w - state->width));
+    y = std::max(screen.y, std::min(y, screen.y + screen.h - state->height));
+  }
+  SDL_Window* sdlWindow =
+      SDL_CreateWindow(dialogTemplate.title != nullptr ? dialogTemplate.title : "", x, y,
+                       state->width, state->height, SDL_WINDOW_HIDDEN);
   if (sdlWindow == nullptr) {
     sdl::setWindowSystemError(std::string("cannot create the dialog window: ") + SDL_GetError());
     return nullptr;

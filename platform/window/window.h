@@ -86,8 +86,14 @@ void setWindowTitle(Window* window, const char* title);
 std::string windowTitle(const Window* window);
 
 // Takes at most one message from the queue (after gathering what the OS has delivered).
-// Returns false when the queue is empty.
+// Returns false when the queue is empty. A request to stop from outside (platform/os/
+// interrupt.h) arrives as a quit message with kInterruptedExitCode, once.
 bool peekMessage(Message* message);
+
+// True when a message with this number waits in the queue (after gathering what the OS has
+// delivered), for key messages only one of that key. Takes nothing: a program that is too busy
+// to run its loop can see a request to quit without disturbing the order of what waits.
+bool messageWaiting(std::uint32_t message, std::uintptr_t key = 0);
 
 // Waits for a message and takes it. Returns 0 for the quit message, -1 on failure, 1 otherwise.
 int getMessage(Message* message);

@@ -7,6 +7,7 @@
 // one message. Nothing reaches a procedure until a loop dispatches it, so keys pressed while the
 // program is busy loading wait in the queue exactly as they would on the system the core was
 // written for.
+#include "platform/os/interrupt.h"
 #include "platform/window/sdl_window_internal.h"
 #include "platform/window/window.h"
 #include "platform/window/window_sdl_system.h"
@@ -224,6 +225,13 @@ void translateEvent(const SDL_Event& event) {
 
 // Moves everything SDL has delivered into our queue.
 void gatherEvents() {
+  // A request to stop from outside (Ctrl-C, kill, a hang-up) ends the loop that takes it, as the
+  // quit message does, with the exit code of such a request.
+  static bool interruptPosted = false;
+  if (!interruptPosted && interruptRequested()) {
+    interruptPosted = true;
+    postQuitMessage(kInterruptedExitCode);
+  }
   if (!windowSystem().started) return;
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) translateEvent(event);
@@ -254,6 +262,19 @@ bool takeMessage(Message* message) {
 bool peekMessage(Message* message) {
   gatherEvents();
   return takeMessage(message);
+}
+
+bool messageWaiting(std::uint32_t message, std::uintptr_t key) {
+  gatherEvents();
+  const bool keyMessage = message == kMessageKeyDown || message == kMessageKeyUp;
+  WindowSystem& windows = windowSystem();
+  std::lock_guard<std::mutex> lock(windows.queueMutex);
+  for (const QueuedMessage& queued : windows.queue) {
+    if (queued.message.message == message && (!keyMessage || queued.message.wParam == key)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 int getMessage(Message* message) {

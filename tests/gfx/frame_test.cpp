@@ -11,7 +11,7 @@
 
 #include "gfx/device.h"
 #include "host/window_procedure.h"
-#include "platform/os/clock.h"
+#include "gfx/heard_time.h"
 #include "scene/animated_float.h"
 #include "scene/mesh.h"
 #include "scene/scene.h"
@@ -40,7 +40,7 @@ class FrameTest : public ::testing::Test {
   void TearDown() override {
     paused = true;
     driverType = gpu::DriverType::Reference;
-    frameTickSource = platform::tickCount;
+    frameTickSource = readShowTimeCounter;
   }
   // Switches the clock to a millisecond counter the test controls.
   void useFakeTicks(std::uint32_t first) {

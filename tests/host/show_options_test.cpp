@@ -15,14 +15,22 @@ TEST(ShowOptions, CommandLineAndEnvironment) {
     OptionsResult result;
     bool fullSize;
     const char* bad;                     // the argument reported, for Bad
+    bool settingIgnored = false;         // the setting says neither on nor off
   };
   const Case cases[] = {
       {{}, nullptr, OptionsResult::Run, false, nullptr},
       {{"--full-size"}, nullptr, OptionsResult::Run, true, nullptr},
       {{}, "1", OptionsResult::Run, true, nullptr},
       {{}, "yes", OptionsResult::Run, true, nullptr},
+      {{}, " On ", OptionsResult::Run, true, nullptr},
+      {{}, "TRUE", OptionsResult::Run, true, nullptr},
       {{}, "0", OptionsResult::Run, false, nullptr},
       {{}, "", OptionsResult::Run, false, nullptr},
+      {{}, "false", OptionsResult::Run, false, nullptr},
+      {{}, "No", OptionsResult::Run, false, nullptr},
+      {{}, "off\n", OptionsResult::Run, false, nullptr},
+      {{}, "maybe", OptionsResult::Run, false, nullptr, true},
+      {{}, "2", OptionsResult::Run, false, nullptr, true},
       {{"--full-size"}, "0", OptionsResult::Run, true, nullptr},  // the command line wins
       {{"--help"}, nullptr, OptionsResult::Help, false, nullptr},
       {{"-h"}, nullptr, OptionsResult::Help, false, nullptr},
@@ -41,6 +49,7 @@ TEST(ShowOptions, CommandLineAndEnvironment) {
     EXPECT_EQ(parseShowOptions(argc, argv.data(), c.setting, &options, &bad), c.result);
     if (c.result != OptionsResult::Help) {
       EXPECT_EQ(options.fullSize, c.fullSize);
+      EXPECT_EQ(options.fullSizeSettingIgnored, c.settingIgnored);
     }
     if (c.bad != nullptr) {
       ASSERT_NE(bad, nullptr);

@@ -337,20 +337,28 @@ TEST_F(DialogTest, SpacePressesTheFocusedControlOnceHoweverLongItIsHeld) {
   EXPECT_EQ(platform::buttonCheck(item(kCheckBox)), platform::kUnchecked);
 }
 
-TEST_F(DialogTest, EnterAndEscapeSendCommandsOfNoControl) {
+TEST_F(DialogTest, EnterPressesTheFocusedButtonOrSendsOkAndEscapeSendsCancel) {
   clickOn(kRadioB);
   const std::vector<int> before = checks();
   received.clear();
   press(SDLK_RETURN);
   press(SDLK_ESCAPE);
   press(SDLK_x);  // any other key: nothing
-  const std::vector<Received> sent = commands();
+  std::vector<Received> sent = commands();
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(sent[0].wParam, commandWord(platform::kCommandOk));
   EXPECT_EQ(sent[0].lParam, 0);
   EXPECT_EQ(sent[1].wParam, commandWord(platform::kCommandCancel));
   EXPECT_EQ(sent[1].lParam, 0);
   EXPECT_EQ(checks(), before);
+
+  // On a push button Enter is that button's click.
+  clickOn(kCancelButton);
+  received.clear();
+  press(SDLK_RETURN);
+  sent = commands();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].wParam, commandWord(kCancelButton));
 }
 
 TEST_F(DialogTest, CloseBoxReachesTheProcedureOrBecomesCancel) {

@@ -1,5 +1,6 @@
 // The sound output's copy step: only frames the render thread has published are played; every
-// other frame of the device's buffer is silence.
+// other frame of the device's buffer is silence. And the estimate of the frame heard now, from
+// the device's last hand-over.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -34,13 +35,40 @@ TEST(Playback, CopiesPublishedFramesAndPlaysSilenceForTheRest) {
   for (const CopyCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "ready " << c.ready << ", position " << c.position);
     std::vector<float> out(2 * c.count, -5.0f);
-    platform::copyReadyFrames(buffer, c.ready, c.position, out.data(), c.count);
+    EXPECT_EQ(platform::copyReadyFrames(buffer, c.ready, c.position, out.data(), c.count),
+              c.copied);
     for (std::uint32_t f = 0; f < c.count; ++f) {
       for (int channel = 0; channel < 2; ++channel) {
         const float expected = f < c.copied ? song[2 * (c.position + f) + channel] : 0.0f;
         EXPECT_EQ(out[2 * f + channel], expected) << "frame " << f;
       }
     }
+  }
+}
+
+struct HeardCase {
+  const char* what;
+  std::uint64_t handedOver;
+  std::uint32_t millisecondsSince;
+  std::uint64_t lastHeard;
+  std::uint64_t heard;
+};
+
+TEST(Playback, HeardFrameRunsOnFromTheLastHandOverUpToItsEnd) {
+  constexpr std::uint32_t kQueued = 4410;   // 100 ms held by the device after a hand-over
+  const HeardCase cases[] = {
+      {"right after the first hand-over nothing is heard yet", 4410, 0, 0, 0},
+      {"half of the queue played out", 4410, 50, 0, 2205},
+      {"later hand-overs: the queue in front of the listener", 44100, 0, 39600, 39690},
+      {"the device went quiet long ago: all it got is heard, no more", 44100, 5000, 39690, 44100},
+      {"a late hand-over never moves the estimate back", 44100, 0, 42000, 42000},
+      {"a hand-over smaller than the queue", 1000, 10, 0, 0},
+  };
+  for (const HeardCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(platform::estimateFramesHeard(c.handedOver, c.millisecondsSince, kQueued,
+                                            c.lastHeard),
+              c.heard);
   }
 }
 

@@ -56,8 +56,15 @@ void printShowUsage(const char* programName) {
       "  --full-size  draw every frame at the window's full size. Without it, on a renderer\n"
       "               too slow for the ray-marched scenes at full size (a software renderer),\n"
       "               those scenes are drawn smaller and scaled up, to keep the show fluid.\n"
-      "               VANTOR_FULL_SIZE=1 in the environment does the same.\n",
-      programName);
+      "               VANTOR_FULL_SIZE=1 (or true, yes, on) in the environment does the\n"
+      "               same; 0, false, no and off leave it off.\n\n"
+      "Keys: Escape quits; Space pauses the pictures and resumes them; R sends the pictures\n"
+      "back to the first scene. The music plays on whatever the keys do. After the song the\n"
+      "last scene stays, silent, until Escape.\n\n"
+      "Exit codes: 0 quit (Escape, the close box%s); 1 no window or OpenGL 4.5 device, or\n"
+      "start-up failed; 2 a bad command line; 130 stopped by Ctrl-C, kill (SIGTERM) or a\n"
+      "hang-up (SIGHUP), also during loading.\n",
+      programName, std::strcmp(programName, "intro") == 0 ? ", Close in the setup dialog" : "");
 }
 
 int showMain(const char* programName, int argc, char** argv,

@@ -29,16 +29,20 @@ struct Compiled {
   std::string messages;
 };
 
-Compiled compileNow(ShaderStage stage, const std::string& shaderModString) {
-  const platform::ShaderMacro macros[] = {
+Compiled compileNow(ShaderStage stage, const std::string& shaderModString,
+                    const platform::ShaderMacro* extraMacros = nullptr) {
+  std::vector<platform::ShaderMacro> macros = {
       {"VANTOR_INTRO", "1"},
       {"SHADER_MOD", shaderModString.c_str()},
-      {nullptr, nullptr},
   };
+  for (const platform::ShaderMacro* m = extraMacros; m != nullptr && m->name != nullptr; ++m) {
+    macros.push_back(*m);
+  }
+  macros.push_back({nullptr, nullptr});
   const bool vertex = stage == ShaderStage::Vertex;
   Compiled compiled;
   compiled.result =
-      platform::compileHlsl(shaderSource, shaderSourceLength, macros, vertex ? "VS" : "PS",
+      platform::compileHlsl(shaderSource, shaderSourceLength, macros.data(), vertex ? "VS" : "PS",
                             vertex ? "vs_4_0" : "ps_4_0", &compiled.code, &compiled.messages);
   return compiled;
 }
@@ -169,11 +173,10 @@ void precompileShaders(const char* const* shaderModStrings, int count) {
 
 void stopPrecompiling() { precompiler().stop(); }
 
-platform::ShaderCode* compileShader(ShaderStage stage, const char* shaderModString) {
-  Compiled compiled;
-  if (!precompiler().take(stage, shaderModString, &compiled)) {
-    compiled = compileNow(stage, shaderModString);
-  }
+namespace {
+
+// Prints the compiler's text when the stage did not compile; true when it did.
+bool reportCompile(const Compiled& compiled, ShaderStage stage, const char* shaderModString) {
   if (platform::failed(compiled.result) || compiled.code == nullptr) {
     if (!compiled.messages.empty()) {
       // Every line names the program, the compiler's own lines too.
@@ -189,9 +192,31 @@ platform::ShaderCode* compileShader(ShaderStage stage, const char* shaderModStri
         from = end + 1;
       }
     }
-    throw "error in shader";
+    return false;
   }
+  return true;
+}
+
+}  // namespace
+
+platform::ShaderCode* compileShader(ShaderStage stage, const char* shaderModString) {
+  Compiled compiled;
+  if (!precompiler().take(stage, shaderModString, &compiled)) {
+    compiled = compileNow(stage, shaderModString);
+  }
+  if (!reportCompile(compiled, stage, shaderModString)) throw "error in shader";
   return compiled.code;
+}
+
+gpu::PixelShader* createPixelShaderWith(const char* shaderModString,
+                                        const platform::ShaderMacro* extraMacros) {
+  const Compiled compiled = compileNow(ShaderStage::Pixel, shaderModString, extraMacros);
+  if (!reportCompile(compiled, ShaderStage::Pixel, shaderModString)) return nullptr;
+  gpu::PixelShader* shader = nullptr;
+  const platform::Result result = gpu::createPixelShader(
+      device, compiled.code->bufferPointer(), compiled.code->bufferSize(), &shader);
+  compiled.code->release();
+  return platform::failed(result) ? nullptr : shader;
 }
 
 void Scene::createShaders() {

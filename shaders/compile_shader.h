@@ -1,6 +1,7 @@
 // Compiling one stage of the shader program for one scene variant.
 #pragma once
 
+#include "platform/gpu/gpu.h"
 #include "platform/shader/shader_compiler.h"
 
 enum class ShaderStage { Vertex, Pixel };
@@ -25,3 +26,10 @@ void precompileShaders(const char* const* shaderModStrings, int count);
 // way calls this first: on Windows a worker that registers an exit-time destructor while the
 // main thread is already running them waits forever, and so would the exit.
 void stopPrecompiling();
+
+// The pixel stage of a variant built with further macros (name = definition pairs ending with a
+// null name), such as a world marched without its exit or counting its steps, for comparing and
+// measuring; the caller owns it. Null, after the compiler's text on standard error, when it does
+// not compile.
+platform::gpu::PixelShader* createPixelShaderWith(const char* shaderModString,
+                                                  const platform::ShaderMacro* extraMacros);

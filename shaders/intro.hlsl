@@ -19,6 +19,18 @@
 #define MAT_YELLOW_REFLEX_ID 10.0
 #define MAT_WATER_ID 11.0
 
+// The march's exit for rays that have left their world (df_escaped); 0 marches every ray to the
+// end of its step budget, as a yardstick for the pictures and the cost.
+#ifndef BOUNDS_EXIT
+#define BOUNDS_EXIT 1
+#endif
+
+// With COUNT_MARCH_STEPS defined the worlds draw no picture but the number of march steps each
+// pixel took, n = red + 256 green (in 8-bit steps): a measure of their cost.
+#ifdef COUNT_MARCH_STEPS
+static int marchSteps = 0;
+#endif
+
 SamplerState sampleType : register( s0 );
 
 Texture2D texture0 : register( t0 );
@@ -330,6 +342,14 @@ float4 df_map4( float3 p )
     return float4( r, m, 0, 0 );
 }
 
+// Every part but the wall lies below z = 1.4 (the swinging sphere's top). A ray climbing above
+// z = 1.5 that does not move toward the wall keeps at least its present distance from the wall
+// and more than 0.1 from the rest, so it can hit nothing more.
+bool df_escaped4( float3 p, float3 dir )
+{
+    return dir.z > 0 && p.z > 1.5 && dir.y <= 0;
+}
+
 // A slab of sponge holes below a plane that rises from t = 2 on.
 float4 df_map5( float3 p )
 {
@@ -338,6 +358,16 @@ float4 df_map5( float3 p )
         d = d - 0.2 * ( atime - 2 );
     d = max( d, -dfMengerSponge( p, 5 ) );
     return float4( d, MAT_SILVER_ID, 0, 0 );
+}
+
+// Carving holes only takes solid away: above the plane the distance is at least the height over
+// it, so a ray climbing 0.01 above the plane stays more than EPSILON from everything.
+bool df_escaped5( float3 p, float3 dir )
+{
+    float top = 0.01;
+    if ( atime > 2 )
+        top = top + 0.2 * ( atime - 2 );
+    return dir.z > 0 && p.z > top;
 }
 
 // A grid of textured plates, each in front of a four-legged creature, over a blue floor. The
@@ -388,6 +418,12 @@ float4 df_map11( float3 p0 )
     return float4( r, m, tx, ty );
 }
 
+// Above z = 30 the grid ends and only the floor far below remains: a climbing ray there is gone.
+bool df_escaped11( float3 p, float3 dir )
+{
+    return dir.z > 0 && p.z > 30;
+}
+
 // Cross-bar and ring over a blue floor; the cross turns into a five-pointed star around t = 7.5.
 float4 df_map6( float3 p0 )
 {
@@ -413,6 +449,14 @@ float4 df_map6( float3 p0 )
     return float4( r, m, 0, 0 );
 }
 
+// The cross reaches z = 9, the ring and the star's chords (all within the ring) z = 9.1, and the
+// blend of the two never comes nearer than the nearer of them: a ray climbing above z = 9.2 stays
+// more than 0.1 from every part.
+bool df_escaped6( float3 p, float3 dir )
+{
+    return dir.z > 0 && p.z > 9.2;
+}
+
 // The cut pyramid turning about z over a green floor.
 float4 df_map7( float3 p0 )
 {
@@ -425,6 +469,13 @@ float4 df_map7( float3 p0 )
         m = MAT_SILVER_ID;
     }
     return float4( r, m, 0, 0 );
+}
+
+// The pyramid's apex is at z = 1 and the cuts only take solid away: a ray climbing above
+// z = 1.05 can meet nothing more.
+bool df_escaped7( float3 p, float3 dir )
+{
+    return dir.z > 0 && p.z > 1.05;
 }
 
 // A slab of turned sponge holes below z = 1, rising from t = 2 on.
@@ -465,10 +516,22 @@ float4 df_map12( float3 p0 )
     return float4( r, m, 0.5, 0.5 );
 }
 
+// The spheres' tops are at z = 1: a ray climbing above z = 1.01 can meet nothing more.
+bool df_escaped12( float3 p, float3 dir )
+{
+    return dir.z > 0 && p.z > 1.01;
+}
+
 // The water plane.
 float4 df_map13( float3 p )
 {
     return float4( p.z + 1, MAT_WATER_ID, p.x, p.y );
+}
+
+// A ray climbing above the water can never reach it.
+bool df_escaped13( float3 p, float3 dir )
+{
+    return dir.z > 0 && p.z > -0.99;
 }
 
 float4 df_map( float3 p )
@@ -486,6 +549,28 @@ float4 df_map( float3 p )
     case 15: return df_map8( p );
     }
     return float4( 1000.0, 0, 0, 0 );
+}
+
+// Whether a ray at p, not within EPSILON of a surface, going along dir can come within EPSILON of
+// one no more: then the march may stop there as a miss, with the picture exactly as if it had
+// spent its whole step budget. A miss's colour depends only on its direction, never on where the
+// march stopped. Most rays that miss climb out of their world, and without this each of them
+// would spend every step. The worlds inside the sponge (8, 15) have no such way out.
+bool df_escaped( float3 p, float3 dir )
+{
+#if BOUNDS_EXIT
+    switch ( SHADER_MOD )
+    {
+    case 4: return df_escaped4( p, dir );
+    case 5: return df_escaped5( p, dir );
+    case 6: return df_escaped6( p, dir );
+    case 7: return df_escaped7( p, dir );
+    case 11: return df_escaped11( p, dir );
+    case 12: return df_escaped12( p, dir );
+    case 13: return df_escaped13( p, dir );
+    }
+#endif
+    return false;
 }
 
 // ---- Ray marchers ------------------------------------------------------------------------------
@@ -529,14 +614,20 @@ float3 df_normal( float3 rp )
 }
 
 // Steps rp along dir by the distance to the nearest surface, at most steps times; true when it
-// comes within EPSILON of a surface (a negative distance counts).
+// comes within EPSILON of a surface (a negative distance counts). A ray that has left its world
+// for good ends at once as a miss.
 bool df_march( inout float3 rp, float3 dir, int steps )
 {
     [fastopt] for ( int i = 0; i < steps; i++ )
     {
+#ifdef COUNT_MARCH_STEPS
+        marchSteps = marchSteps + 1;
+#endif
         float dis = df_map( rp ).x;
         if ( dis < EPSILON )
             return true;
+        if ( df_escaped( rp, dir ) )
+            return false;
         rp = rp + dis * dir;
     }
     return false;
@@ -864,5 +955,8 @@ float4 PS( PS_INPUT input ) : SV_Target
         break;
     }
     }
+#ifdef COUNT_MARCH_STEPS
+    color = float4( ( marchSteps % 256 ) / 255.0, ( marchSteps / 256 ) / 255.0, 0, 1 );
+#endif
     return color;
 }

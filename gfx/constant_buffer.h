@@ -21,6 +21,9 @@ struct alignas(16) ConstantBuffer {
   float input_d;
   float input_e;
   std::int32_t shaderMod;
+  // Nonzero while a screen-filling pass draws a checkerboard frame: its target is half the
+  // picture's width and each of its pixels stands for one of the picture's (see the shader).
+  std::uint32_t checkerboard;
 };
 
 static_assert(offsetof(ConstantBuffer, World) == 0);
@@ -32,4 +35,5 @@ static_assert(offsetof(ConstantBuffer, height) == 200);
 static_assert(offsetof(ConstantBuffer, input_a) == 204);
 static_assert(offsetof(ConstantBuffer, input_e) == 220);
 static_assert(offsetof(ConstantBuffer, shaderMod) == 224);
+static_assert(offsetof(ConstantBuffer, checkerboard) == 228);
 static_assert(sizeof(ConstantBuffer) == 240);

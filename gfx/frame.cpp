@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <chrono>
+#include <cmath>
 
 #include "gfx/constant_buffer.h"
 #include "gfx/device.h"
@@ -29,6 +30,8 @@ namespace {
 
 constexpr float kClearColor[4] = {0.0f, 0.125f, 0.3f, 1.0f};
 constexpr float kMillisecondsToSeconds = 0.001f;
+// The texture slot the checkerboard fill pass reads the drawn pixels from.
+constexpr std::uint32_t kCheckerboardSlot = 4;
 // −π/180: the view turns the world back by the camera's angles (degrees).
 const float kNegativeDegreesToRadians = std::bit_cast<float>(0xBC8EFA35u);
 
@@ -96,31 +99,53 @@ void bindSceneShaders(Scene* scene) {
 namespace {
 
 Scene* previousFrameScene = nullptr;
-float previousFrameScale = 1.0f;
+int previousFrameLevel = 0;
 
-// A screen-filling pass drawn smaller than the window: into the target of the scale's level,
-// with the record's picture size set to that target's, then stretched over the back buffer.
-void renderScaled(Scene* scene, int level) {
-  const ScaledTarget& target = scaledTarget(level);
-  gpu::omSetRenderTargets(immediateContext, target.color, target.depth);
-  gpu::Viewport small;
-  small.width = static_cast<float>(target.width);
-  small.height = static_cast<float>(target.height);
-  gpu::rsSetViewport(immediateContext, small);
-  gpu::clearRenderTargetView(immediateContext, target.color, kClearColor);
-  gpu::clearDepthStencilView(immediateContext, target.depth, gpu::kClearDepth, 1.0f, 0);
-  bindSceneShaders(scene);
-
-  ConstantBuffer cb{};
-  fillFrameRecord(&cb, scene, target.width, target.height);
-  scene->render(&cb);
-
+void setFullViewport() {
   gpu::Viewport full;
   full.width = static_cast<float>(clientWidth);
   full.height = static_cast<float>(clientHeight);
   gpu::rsSetViewport(immediateContext, full);
-  gpu::omSetRenderTargets(immediateContext, renderTargetView, depthStencilView);
-  gpu::stretchRenderTarget(immediateContext, target.color, renderTargetView);
+}
+
+// A screen-filling pass drawn with fewer pixels than the window has: into the level's target,
+// then onto the back buffer. A smaller picture is drawn with the record's picture size set to
+// the target's and stretched over the back buffer; a checkerboard frame is drawn with the
+// window's picture size and its gaps are filled in by the fill pass.
+void renderReduced(Scene* scene, int level) {
+  const bool checkerboard = level == RenderScaleChooser::kCheckerboardLevel;
+  const ScaledTarget& target = scaledTarget(level);
+  gpu::omSetRenderTargets(immediateContext, target.color, target.depth);
+  gpu::clearDepthStencilView(immediateContext, target.depth, gpu::kClearDepth, 1.0f, 0);
+  gpu::Viewport small;
+  small.width = static_cast<float>(target.width);
+  small.height = static_cast<float>(target.height);
+  gpu::rsSetViewport(immediateContext, small);
+  bindSceneShaders(scene);
+
+  ConstantBuffer cb{};
+  fillFrameRecord(&cb, scene, checkerboard ? clientWidth : target.width,
+                  checkerboard ? clientHeight : target.height);
+  cb.checkerboard = checkerboard ? 1 : 0;
+  scene->render(&cb);
+
+  setFullViewport();
+  if (checkerboard) {
+    // The fill pass covers the back buffer whole: no colour clear.
+    gpu::omSetRenderTargets(immediateContext, renderTargetView, depthStencilView);
+    gpu::clearDepthStencilView(immediateContext, depthStencilView, gpu::kClearDepth, 1.0f, 0);
+    Scene* fill = checkerboardFill();
+    bindSceneShaders(fill);
+    gpu::psSetShaderResource(immediateContext, kCheckerboardSlot, target.texture);
+    ConstantBuffer fillRecord{};
+    fillFrameRecord(&fillRecord, fill, clientWidth, clientHeight);
+    fill->render(&fillRecord);
+    // Unbound, so that the next checkerboard frame never draws into a texture still bound.
+    gpu::psSetShaderResource(immediateContext, kCheckerboardSlot, nullptr);
+  } else {
+    gpu::omSetRenderTargets(immediateContext, renderTargetView, depthStencilView);
+    gpu::stretchRenderTarget(immediateContext, target.color, renderTargetView);
+  }
 }
 
 }  // namespace
@@ -128,16 +153,15 @@ void renderScaled(Scene* scene, int level) {
 void renderFrame(Scene* scene) {
   // The time since the previous frame began is what that frame cost; its scene's render scale
   // learns from it.
-  noteFrameStart(previousFrameScene, previousFrameScale);
+  noteFrameStart(previousFrameScene, previousFrameLevel);
   advanceFrameClock();
 
   // At full size the frame is drawn exactly as it always is, straight into the back buffer.
   int level = renderScaleLevelFor(scene);
-  if (level > 0 && scaledTarget(level).color == nullptr) level = 0;
-  const float scale = level > 0 ? RenderScaleChooser::levelScale(level) : 1.0f;
-  setFrameRenderScale(scale);
+  if (level > 0 && !reducedLevelReady(level)) level = 0;
+  setFrameRenderScale(RenderScaleChooser::levelScale(level));
   if (level > 0) {
-    renderScaled(scene, level);
+    renderReduced(scene, level);
   } else {
     gpu::omSetRenderTargets(immediateContext, renderTargetView, depthStencilView);
     gpu::clearRenderTargetView(immediateContext, renderTargetView, kClearColor);
@@ -150,12 +174,14 @@ void renderFrame(Scene* scene) {
   }
   setFrameRenderScale(1.0f);
   previousFrameScene = scene;
-  previousFrameScale = scale;
+  previousFrameLevel = level;
 
   gpu::present(swapChain, 0, 0);
 }
 
-float lastFrameRenderScale() { return previousFrameScale; }
+float lastFrameRenderScale() {
+  return std::sqrt(RenderScaleChooser::pixelShare(previousFrameLevel));
+}
 
 void showLoadingProgress(int done, int total) {
   SceneTimeline* timeline = SceneTimeline::instance();
@@ -171,6 +197,8 @@ constexpr std::uint32_t kWarmUpSize = 16;  // pixels per side of the warm-up dra
 // rasterizer's 64-pixel tiles, so that it works on two threads as a whole frame does.
 constexpr std::uint32_t kProbeWidth = 128;
 constexpr std::uint32_t kProbeHeight = 64;
+
+bool fillWarmedUp = false;
 
 struct WarmUpTarget {
   gpu::RenderTargetView* color = nullptr;
@@ -241,12 +269,14 @@ void warmUpScene(Scene* scene) {
     const auto end = Clock::now();
     const std::chrono::duration<double> pixelTime = (end - middle) - (middle - start);
     noteProbeDraw(scene, pixelTime.count(), kProbeWidth * kProbeHeight - kWarmUpSize * kWarmUpSize);
+    // The checkerboard's fill pass, ready before any scene may need it.
+    if (checkerboardFill() != nullptr && !fillWarmedUp) {
+      drawWarmUp(checkerboardFill(), target, kWarmUpSize, kWarmUpSize);
+      fillWarmedUp = true;
+    }
   }
 
-  gpu::Viewport full;
-  full.width = static_cast<float>(clientWidth);
-  full.height = static_cast<float>(clientHeight);
-  gpu::rsSetViewport(immediateContext, full);
+  setFullViewport();
   gpu::omSetRenderTargets(immediateContext, renderTargetView, depthStencilView);
   target.color->release();
   target.depth->release();

@@ -13,8 +13,9 @@ void renderFrame(Scene* scene);
 // uses it to skip frames without drawing them.
 void advanceFrameClock();
 
-// The render scale of the latest frame drawn by renderFrame: the fraction of the window's width
-// and height its picture was drawn at (1 for full size).
+// The render scale of the latest frame drawn by renderFrame: the side of a picture with as many
+// pixels as the frame shaded, as a fraction of the window's (1 for full size, the picture's scale
+// for a smaller picture, 0.7071 for a checkerboard frame, which shades half the pixels).
 float lastFrameRenderScale();
 
 // Sets the loading scene's progress to done / total and draws one frame of it.

@@ -25,6 +25,10 @@ SceneScale sceneScales[kMaxScaledScenes];
 
 ScaledTarget targets[RenderScaleChooser::kLevelCount];
 
+// The shader variant that fills in a checkerboard frame, and the pass drawn with it.
+const char* const kCheckerboardFillMod = "16";
+Scene* fillPass = nullptr;
+
 double steadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
@@ -72,13 +76,13 @@ float renderScaleFor(Scene* scene) {
   return RenderScaleChooser::levelScale(renderScaleLevelFor(scene));
 }
 
-void noteFrameStart(Scene* previousScene, float previousScale) {
+void noteFrameStart(Scene* previousScene, int previousLevel) {
   const double now = renderScaleClock();
   if (enabled && fixedLevel < 0 && havePreviousFrame && previousScene != nullptr &&
       scaledWithRenderScale(previousScene)) {
     RenderScaleChooser* chooser = chooserFor(previousScene);
-    // Only a frame drawn at the chooser's present scale says something about it.
-    if (chooser != nullptr && chooser->scale() == previousScale) {
+    // Only a frame drawn at the chooser's present level says something about it.
+    if (chooser != nullptr && chooser->level() == previousLevel) {
       chooser->observe(static_cast<float>((now - previousFrameStart) * 1000.0));
     }
   }
@@ -96,8 +100,11 @@ void noteProbeDraw(Scene* scene, double seconds, std::uint32_t probePixels) {
 const ScaledTarget& scaledTarget(int level) {
   ScaledTarget& target = targets[level];
   if (target.color != nullptr && target.depth != nullptr) return target;
+  if (target.color != nullptr) return target;  // the depth buffer could not be made
+  const bool checkerboard = level == RenderScaleChooser::kCheckerboardLevel;
   const float scale = RenderScaleChooser::levelScale(level);
-  target.width = RenderScaleChooser::scaledSize(clientWidth, scale);
+  target.width = checkerboard ? (clientWidth + 1) / 2
+                              : RenderScaleChooser::scaledSize(clientWidth, scale);
   target.height = RenderScaleChooser::scaledSize(clientHeight, scale);
 
   gpu::Texture2DDesc desc;
@@ -105,29 +112,56 @@ const ScaledTarget& scaledTarget(int level) {
   desc.height = target.height;
   desc.format = gpu::Format::R8G8B8A8Unorm;
   desc.bindFlags = gpu::kBindRenderTarget;
+  if (checkerboard) desc.bindFlags |= gpu::kBindShaderResource;
   gpu::Texture2D* color = nullptr;
-  if (target.color == nullptr &&
-      !platform::failed(gpu::createTexture2D(device, desc, nullptr, &color))) {
-    gpu::createRenderTargetView(device, color, &target.color);
+  if (platform::failed(gpu::createTexture2D(device, desc, nullptr, &color))) return target;
+  if (checkerboard &&
+      platform::failed(gpu::createShaderResourceView(device, color, &target.texture))) {
     color->release();
+    return target;
   }
+  gpu::createRenderTargetView(device, color, &target.color);
+  color->release();
+
   desc.format = gpu::Format::D24UnormS8Uint;
   desc.bindFlags = gpu::kBindDepthStencil;
   gpu::Texture2D* depth = nullptr;
-  if (target.depth == nullptr &&
-      !platform::failed(gpu::createTexture2D(device, desc, nullptr, &depth))) {
+  if (!platform::failed(gpu::createTexture2D(device, desc, nullptr, &depth))) {
     gpu::createDepthStencilView(device, depth, &target.depth);
     depth->release();
   }
   return target;
 }
 
+void prepareCheckerboardFill() {
+  if (fillPass != nullptr) return;
+  auto* fill = new Scene2D();
+  fill->shaderModString = kCheckerboardFillMod;
+  fill->createShaders();
+  fill->init();
+  fillPass = fill;
+}
+
+Scene* checkerboardFill() {
+  prepareCheckerboardFill();
+  return fillPass;
+}
+
+bool reducedLevelReady(int level) {
+  const ScaledTarget& target = scaledTarget(level);
+  if (target.color == nullptr || target.depth == nullptr) return false;
+  return level != RenderScaleChooser::kCheckerboardLevel || checkerboardFill() != nullptr;
+}
+
 void releaseScaledTargets() {
   for (ScaledTarget& target : targets) {
     if (target.color != nullptr) target.color->release();
     if (target.depth != nullptr) target.depth->release();
+    if (target.texture != nullptr) target.texture->release();
     target = ScaledTarget{};
   }
+  delete fillPass;
+  fillPass = nullptr;
 }
 
 float frameRenderScale() { return currentFrameScale; }

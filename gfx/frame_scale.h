@@ -1,6 +1,7 @@
 // The frame's side of the render scale (gfx/render_scale.h): which scenes may be drawn smaller,
-// one scale chooser per such scene fed with the measured frame times, and the reduced-size
-// targets their pictures are drawn into before present scales them up.
+// one scale chooser per such scene fed with the measured frame times, the reduced-size targets
+// their pictures are drawn into before they are scaled up, and the pass that fills in the gaps of
+// a checkerboard frame.
 //
 // Off unless the show turns it on: the capture tool and the tests draw at full size always.
 #pragma once
@@ -27,25 +28,35 @@ float renderScaleFor(Scene* scene);
 // The level behind renderScaleFor's answer.
 int renderScaleLevelFor(Scene* scene);
 // Called at the start of every frame: the time since the previous frame's start is that
-// frame's time, which goes to the chooser of the scene drawn then.
-void noteFrameStart(Scene* previousScene, float previousScale);
+// frame's time, which goes to the chooser of the scene drawn then, at the level drawn then.
+void noteFrameStart(Scene* previousScene, int previousLevel);
 // The clock noteFrameStart reads, in seconds (a steady clock; tests replace it).
 extern double (*renderScaleClock)();
 // Starts a scene's chooser from what `probePixels` pixels of one small timed draw made while
 // loading cost (seconds), scaled up to the window's pixel count.
 void noteProbeDraw(Scene* scene, double seconds, std::uint32_t probePixels);
 
-// The colour and depth target of a level's size (the window's size times the level's scale),
-// made on first use and kept.
+// The colour and depth target a reduced level draws into, made on first use and kept: the
+// window's size times the level's scale, or for the checkerboard half the window's width
+// (rounded up) by its height, readable by the fill pass. The pass covers it whole, so its colour
+// needs no clear; the depth buffer is there because a software rasterizer builds a program anew
+// for a target without one, which for a world takes as long as a few frames.
 struct ScaledTarget {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   platform::gpu::RenderTargetView* color = nullptr;
   platform::gpu::DepthStencilView* depth = nullptr;
+  platform::gpu::ShaderResourceView* texture = nullptr;  // the checkerboard's only
 };
-// Null members when the target could not be made.
+// Whether the level's target (and for the checkerboard, the fill pass) could be made; makes them
+// on first use.
+bool reducedLevelReady(int level);
 const ScaledTarget& scaledTarget(int level);
-// Releases every target made (before the device goes).
+// The screen-filling pass that turns the checkerboard target, bound at t4, into the whole
+// picture; made on first use (or by prepareCheckerboardFill while loading), null if it failed.
+Scene* checkerboardFill();
+void prepareCheckerboardFill();
+// Releases every target made and the fill pass (before the device goes).
 void releaseScaledTargets();
 
 // The scale of the frame being drawn (1 outside renderFrame): a pass whose picture depends on

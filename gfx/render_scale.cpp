@@ -18,8 +18,15 @@ constexpr float kFarOverBudget = 4.0f;
 
 RenderScaleChooser::RenderScaleChooser(float budgetMs) : budgetMs_(budgetMs) {}
 
+float RenderScaleChooser::pixelShare(int level) {
+  if (level <= 0) return 1.0f;
+  if (level == kCheckerboardLevel) return 0.5f;
+  return static_cast<float>(std::exp2(-0.5 * static_cast<double>(level + 1)));
+}
+
 float RenderScaleChooser::levelScale(int level) {
-  return static_cast<float>(std::exp2(-0.25 * static_cast<double>(level)));
+  if (level <= kCheckerboardLevel) return 1.0f;
+  return static_cast<float>(std::exp2(-0.25 * static_cast<double>(level + 1)));
 }
 
 std::uint32_t RenderScaleChooser::scaledSize(std::uint32_t fullSize, float scale) {
@@ -30,8 +37,7 @@ std::uint32_t RenderScaleChooser::scaledSize(std::uint32_t fullSize, float scale
 
 int RenderScaleChooser::levelFor(float fullSizeMs, float targetMs) const {
   for (int k = 0; k < kLevelCount; ++k) {
-    const float s = levelScale(k);
-    if (fullSizeMs * s * s <= targetMs) return k;
+    if (fullSizeMs * pixelShare(k) <= targetMs) return k;
   }
   return kLevelCount - 1;
 }
@@ -52,7 +58,7 @@ void RenderScaleChooser::start(float predictedFullSizeMs) {
 
 void RenderScaleChooser::observe(float frameMs) {
   if (!(frameMs >= 0.0f)) return;  // a clock that went backwards tells nothing
-  const float s = scale();
+  const float share = pixelShare(level_);
 
   for (int k = 1; k < kFramesBeforeUp; ++k) recentMs_[k - 1] = recentMs_[k];
   recentMs_[kFramesBeforeUp - 1] = frameMs;
@@ -68,7 +74,7 @@ void RenderScaleChooser::observe(float frameMs) {
            k < kFramesBeforeUp; ++k) {
         cheapest = std::min(cheapest, recentMs_[k]);
       }
-      const int down = levelFor(cheapest / (s * s), kTargetShare * budgetMs_);
+      const int down = levelFor(cheapest / share, kTargetShare * budgetMs_);
       moveTo(std::max(down, level_ + 1));
     }
     return;
@@ -77,6 +83,6 @@ void RenderScaleChooser::observe(float frameMs) {
 
   if (level_ == 0 || framesAtLevel_ < kFramesBeforeUp) return;
   const float slowest = *std::max_element(recentMs_, recentMs_ + kFramesBeforeUp);
-  const int up = levelFor(slowest / (s * s), kTargetShare * budgetMs_);
+  const int up = levelFor(slowest / share, kTargetShare * budgetMs_);
   if (up < level_) moveTo(up);
 }

@@ -3,9 +3,12 @@
 // the show stays fluid; a renderer that keeps within the frame budget at full size is never
 // touched. Frame times in, a scale out; nothing here draws.
 //
-// A pass's cost follows its pixel count, so a frame time measured at one scale predicts the time
-// at another (time ~ scale squared). The scale moves between fixed levels, each a quarter octave
-// of pixel count apart (scale 2^(-k/4)), down to an eighth of the window's side:
+// A pass's cost follows the number of pixels it shades, so a frame time measured at one level
+// predicts the time at another (time ~ the level's share of the window's pixels). The levels:
+// full size; then the checkerboard, which shades half the pixels on the window's own grid and
+// fills each gap from its four neighbours (sharper than a smaller picture of as many pixels, so
+// the scaled levels of one half and more of the pixels are left out); then smaller pictures at
+// scale 2^(-k/4), k = 3 to 12, down to an eighth of the window's side:
 //  - down only when two frames in a row at the current level were over the budget (or one frame
 //    far over it), straight to the level predicted to take about three quarters of the budget;
 //  - up only after several frames at the level, when even the slowest of them predicts that a
@@ -19,7 +22,8 @@
 class RenderScaleChooser {
  public:
   static constexpr float kDefaultBudgetMs = 80.0f;  // longest frame, milliseconds
-  static constexpr int kLevelCount = 13;            // scale 1 down to 1/8
+  static constexpr int kLevelCount = 12;            // full size down to scale 1/8
+  static constexpr int kCheckerboardLevel = 1;
   // Frames at a level before it may move up, and frames over budget before it moves down.
   static constexpr int kFramesBeforeUp = 4;
   static constexpr int kFramesBeforeDown = 2;
@@ -34,15 +38,17 @@ class RenderScaleChooser {
   void observe(float frameMs);
 
   int level() const { return level_; }
-  float scale() const { return levelScale(level_); }
 
-  // The scale of level k: 2^(-k/4).
+  // The share of the window's pixels that level k shades: 1, 1/2, then 2^(-(k+1)/2).
+  static float pixelShare(int level);
+  // The side of level k's picture as a fraction of the window's: 1 for full size and for the
+  // checkerboard, which shades on the window's grid; 2^(-(k+1)/4) for the smaller pictures.
   static float levelScale(int level);
   // Pixels along a side of the window's size at a scale: rounded, at least 1.
   static std::uint32_t scaledSize(std::uint32_t fullSize, float scale);
 
  private:
-  // The largest scale (smallest level) whose predicted time is within target, given a full-size
+  // The largest share (smallest level) whose predicted time is within target, given a full-size
   // cost; never below the last level.
   int levelFor(float fullSizeMs, float targetMs) const;
   void moveTo(int level);

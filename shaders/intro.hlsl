@@ -1,7 +1,7 @@
 // The show's one shader program. Every scene compiles it with its own SHADER_MOD, which picks
 // the pixel stage's variant: 1 shades meshes by their normals, 3 zooms into the Mandelbrot set,
-// 9 draws the loading bar; the ray-marched worlds take the other numbers. Each later section uses
-// only earlier ones.
+// 9 draws the loading bar, 16 fills in a checkerboard frame; the ray-marched worlds take the
+// other numbers. Each later section uses only earlier ones.
 
 #define EPSILON 0.001
 #define E EPSILON
@@ -56,6 +56,7 @@ cbuffer ConstantBuffer : register( b0 )
     float input_d;
     float input_e;
     int shaderMod;
+    uint checkerboard;
 }
 
 struct VS_INPUT
@@ -852,6 +853,13 @@ float4 PS( PS_INPUT input ) : SV_Target
     float t = atime;
     float px = input.Pos.x;
     float py = input.Pos.y;
+    if ( checkerboard != 0 )
+    {
+        // A checkerboard frame: the target is half the picture's width and its pixel (i, y)
+        // stands for the picture's pixel (2i + y mod 2, y), so that the pixels drawn alternate
+        // with the gaps along both rows and columns. width and height are the picture's.
+        px = 2 * floor( px ) + ( (uint)py & 1 ) + 0.5;
+    }
     float3 d = normalize( float3( ( 2 * px - width ) / width, 2.0, ( height - 2 * py ) / width ) );
     switch ( SHADER_MOD )
     {
@@ -863,8 +871,8 @@ float4 PS( PS_INPUT input ) : SV_Target
     {
         // Mandelbrot zoom: one pixel spans s in the complex plane, halving every half second.
         float s = 1.0 / ( 1.0 + pow( 2.0, 9.0 + 2.0 * atime ) );
-        float x0 = -1.2560 + ( input.Pos.x - width / 2 ) * s;
-        float y0 = 0.399976 - ( input.Pos.y - height / 2 ) * s;
+        float x0 = -1.2560 + ( px - width / 2 ) * s;
+        float y0 = 0.399976 - ( py - height / 2 ) * s;
         float m = 0.01 * mandelbort( x0, y0 );
         color = float4( m, m, 1, 1 );
         break;
@@ -933,6 +941,35 @@ float4 PS( PS_INPUT input ) : SV_Target
         float3 c = float3( 1.5, 4, 1.5 );
         float3 dir = dfRotateX( dfRotateZ( d, 3 * sin( 0.05 * t ) ), 1 - 0.3 * t );
         color.rgb = df_render( c, dir, c + float3( 0, 0, 0.5 ), 2 );
+        break;
+    }
+    case 16:
+    {
+        // The gaps of a checkerboard frame (texture4, half the picture's width, drawn as above),
+        // each filled from its four drawn neighbours: the means of the left and right pair and
+        // of the upper and lower pair, mixed by how little each pair differs. At the picture's
+        // edges a missing neighbour is taken from the other side.
+        int x = (int)input.Pos.x;
+        int y = (int)input.Pos.y;
+        if ( ( ( x + y ) & 1 ) == 0 )
+        {
+            color.rgb = texture4.Load( int3( x >> 1, y, 0 ) ).rgb;
+        }
+        else
+        {
+            int w = (int)width;
+            int h = (int)height;
+            float3 l = texture4.Load( int3( ( x > 0 ? x - 1 : x + 1 ) >> 1, y, 0 ) ).rgb;
+            float3 r = texture4.Load( int3( ( x + 1 < w ? x + 1 : x - 1 ) >> 1, y, 0 ) ).rgb;
+            float3 u = texture4.Load( int3( x >> 1, y > 0 ? y - 1 : y + 1, 0 ) ).rgb;
+            float3 d = texture4.Load( int3( x >> 1, y + 1 < h ? y + 1 : y - 1, 0 ) ).rgb;
+            float dh = dot( abs( l - r ), float3( 1, 1, 1 ) );
+            float dv = dot( abs( u - d ), float3( 1, 1, 1 ) );
+            // Along the direction in which the neighbours differ less: across an edge the mean
+            // would blur it, along it the two neighbours agree.
+            float wh = ( dv + 0.01 ) / ( dh + dv + 0.02 );
+            color.rgb = wh * 0.5 * ( l + r ) + ( 1 - wh ) * 0.5 * ( u + d );
+        }
         break;
     }
     case 9:

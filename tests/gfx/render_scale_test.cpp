@@ -1,6 +1,6 @@
 // The render scale's rule, fed with frame times from a model renderer whose frame time is a
-// fixed overhead plus a cost per pixel (time = overhead + fullCost * scale^2), as a software
-// rasterizer behaves, or with given sequences of frame times.
+// fixed overhead plus a cost per pixel shaded (time = overhead + fullCost * share of the pixels),
+// as a software rasterizer behaves, or with given sequences of frame times.
 #include "gfx/render_scale.h"
 
 #include <gtest/gtest.h>
@@ -37,8 +37,7 @@ RunResult runModel(const ModelCase& c, int frames) {
   RunResult result;
   int level = chooser.level();
   for (int i = 0; i < frames; ++i) {
-    const float s = chooser.scale();
-    float t = c.overheadMs + c.fullCostMs * s * s;
+    float t = c.overheadMs + c.fullCostMs * RenderScaleChooser::pixelShare(chooser.level());
     if (i % 2 == 1) t *= 1.0f + c.jitter;
     result.times.push_back(t);
     chooser.observe(t);
@@ -73,9 +72,8 @@ TEST(RenderScaleChooser, ModelRenderersSettleWithinBudgetAndFastOnesStayFull) {
     EXPECT_EQ(run.finalLevel == 0, c.full);
     EXPECT_LE(run.changes, c.maxChanges);
     EXPECT_EQ(run.changesInSecondHalf, 0) << "the scale keeps moving";
-    if (c.fullCostMs * RenderScaleChooser::levelScale(RenderScaleChooser::kLevelCount - 1) *
-                RenderScaleChooser::levelScale(RenderScaleChooser::kLevelCount - 1) <
-            kBudget / 2) {
+    if (c.fullCostMs * RenderScaleChooser::pixelShare(RenderScaleChooser::kLevelCount - 1) <
+        kBudget / 2) {
       // Reachable: the settled frames keep within the budget.
       for (std::size_t i = run.times.size() - 20; i < run.times.size(); ++i)
         EXPECT_LE(run.times[i], kBudget) << "frame " << i;
@@ -96,18 +94,20 @@ TEST(RenderScaleChooser, GivenFrameTimeSequences) {
       // One hitch does not leave full size; two frames in a row over budget do.
       {"one hitch", 0.0f, {10, 10, 150, 10, 10, 10}, 0},
       {"hitches apart", 0.0f, {10, 200, 10, 200, 10, 200, 10}, 0},
-      {"two slow frames", 0.0f, {10, 160, 160}, 3},  // 160 ms -> 57 at 2^(-3/4)
+      // 160 ms: 80 on the checkerboard, too much; 57 at scale 2^(-3/4).
+      {"two slow frames", 0.0f, {10, 160, 160}, 2},
+      {"a little slow", 0.0f, {10, 110, 110}, RenderScaleChooser::kCheckerboardLevel},
       // One frame far over the budget is enough: a scene's first frame must not take its slot.
-      {"first frame of seconds", 0.0f, {3200}, 12},
+      {"first frame of seconds", 0.0f, {3200}, RenderScaleChooser::kLevelCount - 1},
       // A prediction within the budget starts full; one over it starts at the level it needs.
       {"predicted within budget", 79.0f, {}, 0},
-      {"predicted slow", 230.0f, {}, 4},
+      {"predicted slow", 230.0f, {}, 3},  // scale 1/2
       // Up again only after four frames, and only as far as the slowest of them allows.
-      {"cheaper again", 230.0f, {14, 14, 14}, 4},
+      {"cheaper again", 230.0f, {14, 14, 14}, 3},
       {"cheaper for four frames", 230.0f, {14, 14, 14, 14}, 0},
-      {"cheaper but one slower", 230.0f, {14, 14, 40, 14}, 3},
+      {"cheaper but one slower", 230.0f, {14, 14, 40, 14}, 2},
       // In the gap between the rules (over half the budget, within it): stays.
-      {"in the gap", 230.0f, {55, 75, 60, 79, 58, 70, 66, 77}, 4},
+      {"in the gap", 230.0f, {55, 75, 60, 79, 58, 70, 66, 77}, 3},
   };
   for (const SequenceCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -119,11 +119,21 @@ TEST(RenderScaleChooser, GivenFrameTimeSequences) {
 }
 
 TEST(RenderScaleChooser, LevelsAndSizes) {
+  // Full size, the checkerboard (half the pixels on the window's own grid), smaller pictures.
+  EXPECT_EQ(RenderScaleChooser::pixelShare(0), 1.0f);
   EXPECT_EQ(RenderScaleChooser::levelScale(0), 1.0f);
-  EXPECT_EQ(RenderScaleChooser::levelScale(4), 0.5f);
+  EXPECT_EQ(RenderScaleChooser::pixelShare(RenderScaleChooser::kCheckerboardLevel), 0.5f);
+  EXPECT_EQ(RenderScaleChooser::levelScale(RenderScaleChooser::kCheckerboardLevel), 1.0f);
+  EXPECT_EQ(RenderScaleChooser::levelScale(3), 0.5f);
+  EXPECT_EQ(RenderScaleChooser::pixelShare(3), 0.25f);
   EXPECT_EQ(RenderScaleChooser::levelScale(RenderScaleChooser::kLevelCount - 1), 0.125f);
   for (int k = 1; k < RenderScaleChooser::kLevelCount; ++k)
-    EXPECT_LT(RenderScaleChooser::levelScale(k), RenderScaleChooser::levelScale(k - 1));
+    EXPECT_LT(RenderScaleChooser::pixelShare(k), RenderScaleChooser::pixelShare(k - 1));
+  for (int k = RenderScaleChooser::kCheckerboardLevel + 1; k < RenderScaleChooser::kLevelCount;
+       ++k) {
+    const float s = RenderScaleChooser::levelScale(k);
+    EXPECT_FLOAT_EQ(RenderScaleChooser::pixelShare(k), s * s);
+  }
   EXPECT_EQ(RenderScaleChooser::scaledSize(1024, 1.0f), 1024u);
   EXPECT_EQ(RenderScaleChooser::scaledSize(1024, 0.5f), 512u);
   EXPECT_EQ(RenderScaleChooser::scaledSize(768, 0.125f), 96u);

@@ -1,17 +1,22 @@
 // Frames drawn at a reduced render scale: a world and the fractal zoom drawn at half the
 // window's side and scaled up look like the full-size frame (compared at half size, where both
-// are box-filtered), while a frame of another moment does not; at full size the frame is the
-// same bit for bit with render scale on or off, and slow frames take the scale down.
+// are box-filtered), while a frame of another moment does not; a checkerboard frame has exactly
+// the full-size frame's pixels where it draws, and its fill pass fills the gaps along edges; at
+// full size the frame is the same bit for bit with render scale on or off, and slow frames take
+// the scale down.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
+#include "gfx/device.h"
 #include "gfx/frame.h"
 #include "gfx/frame_scale.h"
 #include "gfx/render_scale.h"
 #include "shaders/scene_mandelbrot.h"
 #include "tests/shaders/frame_support.h"
+#include "tests/support/headless_device.h"
 
 namespace {
 
@@ -19,7 +24,8 @@ using shader_tests::drawFrame;
 using shader_tests::kHeight;
 using shader_tests::kWidth;
 
-constexpr int kHalfLevel = 4;  // scale 1/2
+constexpr int kHalfLevel = 3;  // scale 1/2
+constexpr int kCheckerboard = RenderScaleChooser::kCheckerboardLevel;
 
 // Clocks for the render scale that move 10 ms or 1 s per reading: every frame fast or slow.
 double fastFrames() {
@@ -105,6 +111,86 @@ TEST_F(RenderScaleFrame, HalfScaleFramesLookLikeTheFullSizeFrame) {
     EXPECT_GT(otherOff, 2.0 * scaledOff) << "the yardstick frame is too close to tell";
     EXPECT_GT(scaledOff, 0.0) << "half scale drew a full-size frame";
   }
+}
+
+TEST_F(RenderScaleFrame, CheckerboardFramesDrawTheFullSizePixelsAndFillTheRest) {
+  SceneMandelbrot* zoom = new SceneMandelbrot();
+  zoom->createShaders();
+  zoom->init();
+  struct Case {
+    const char* name;
+    Scene* scene;
+    float t, otherT;
+  };
+  const Case cases[] = {
+      {"world 12", shader_tests::makeWorld("12"), 3.0f, 9.0f},
+      {"world 6", shader_tests::makeWorld("6"), 9.0f, 2.0f},
+      {"fractal zoom", zoom, 2.0f, 2.5f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.scene->time = c.t;
+    const std::vector<std::uint8_t> full = drawFrame(c.scene);
+    setFixedRenderScaleLevel(kCheckerboard);
+    const std::vector<std::uint8_t> checkerboard = drawFrame(c.scene);
+    setFixedRenderScaleLevel(-1);
+    EXPECT_NEAR(lastFrameRenderScale(), 0.7071f, 1e-4f);
+    // The drawn half: the very rays of the full-size frame, bit for bit.
+    int drawnOff = 0;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = (y & 1); x < kWidth; x += 2) {
+        const std::size_t i = (static_cast<std::size_t>(y) * kWidth + x) * 4;
+        for (int ch = 0; ch < 4; ++ch) drawnOff += checkerboard[i + ch] != full[i + ch];
+      }
+    }
+    EXPECT_EQ(drawnOff, 0);
+    // The filled half: close to the full-size picture, not merely to any picture of the scene.
+    c.scene->time = c.otherT;
+    const double fillOff = meanDifference(halve(checkerboard), halve(full));
+    const double otherOff = meanDifference(halve(drawFrame(c.scene)), halve(full));
+    EXPECT_LT(fillOff, 8.0);
+    EXPECT_GT(otherOff, 2.0 * fillOff);
+  }
+}
+
+TEST_F(RenderScaleFrame, CheckerboardFillFollowsEdgesAndReachesThePictureBorder) {
+  // The picture the checkerboard stands for: a sharp upright edge in red between two flat halves,
+  // green rising from row to row, blue rising across the columns. The fixture holds its drawn
+  // pixels, (2i + y mod 2, y) at (i, y).
+  auto picture = [](int x, int y) {
+    return cpu_df::Vec4{x < kWidth / 2 + 1 ? 0.2f : 0.8f, 0.1f + 0.02f * y, 0.2f + 0.01f * x, 1};
+  };
+  // Square, as the texture helper makes them; the pass reads kWidth / 2 columns of kHeight rows.
+  const cpu_df::Texture fixture = shader_tests::makeTexture(kWidth, [&](int i, int y) {
+    const int x = 2 * i + (y & 1);
+    return x < kWidth && y < kHeight ? picture(x, y) : cpu_df::Vec4{0, 0, 0, 1};
+  });
+  gpu::ShaderResourceView* view = shader_tests::makeView(fixture);
+
+  // The fill pass drawn straight into the back buffer with the fixture at its slot.
+  Scene* fill = checkerboardFill();
+  ASSERT_NE(fill, nullptr);
+  gpu::psSetShaderResource(immediateContext, 4, view);
+  const std::vector<std::uint8_t> rgba = drawFrame(fill);
+  gpu::psSetShaderResource(immediateContext, 4, nullptr);
+
+  int off = 0;
+  int worst = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const auto seen = testing_support::pixelAt(rgba, kWidth, x, y);
+      const cpu_df::Vec4 want = picture(x, y);
+      const int d = std::max({std::abs(seen.r - shader_tests::toByte(want.x)),
+                              std::abs(seen.g - shader_tests::toByte(want.y)),
+                              std::abs(seen.b - shader_tests::toByte(want.z))});
+      const bool drawn = ((x + y) & 1) == 0;
+      if (drawn ? d != 0 : d > 10) ++off;
+      worst = std::max(worst, d);
+    }
+  }
+  // A plain mean of the four neighbours would miss by 38 steps at the edge, and a gap at the
+  // border filled with black by far more.
+  EXPECT_EQ(off, 0) << "worst difference " << worst;
 }
 
 TEST_F(RenderScaleFrame, FullSizeFramesAreTheSameWithRenderScaleOnOrOff) {

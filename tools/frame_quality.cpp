@@ -1,0 +1,275 @@
+// frame_quality: how the reduced render-scale levels look and cost next to full size, frame by
+// frame of the show. The show starts as the capture tool starts it (hidden or headless, fixed
+// clock); at each show time asked for, the frame is drawn at full size and at each level, and the
+// tool prints each level's SSIM against the full-size picture and its median draw time (the
+// draws of all levels interleaved, each waited for). --steps prints instead how many march steps
+// a world's pixels take, with and without the march's exit for rays that left the world.
+//
+//   frame_quality [--size WxH] [--levels 1,3] [--repeat 3] [--save DIR] [--steps] T[:LEVELS] ...
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "gfx/device.h"
+#include "gfx/frame.h"
+#include "gfx/frame_scale.h"
+#include "gfx/render_scale.h"
+#include "host/window_procedure.h"
+#include "scene/scene.h"
+#include "scene/scene_timeline.h"
+#include "shaders/compile_shader.h"
+#include "tools/capture/png_writer.h"
+#include "tools/capture/show_capture.h"
+
+namespace {
+
+constexpr const char* kProgramName = "frame_quality";
+constexpr int kFps = 60;
+
+struct Request {
+  double time = 0.0;
+  std::vector<int> levels;
+};
+
+struct Options {
+  int width = 1024;
+  int height = 768;
+  int repeat = 3;
+  bool steps = false;
+  std::string saveDir;
+  std::vector<int> levels = {RenderScaleChooser::kCheckerboardLevel};
+  std::vector<Request> requests;
+};
+
+bool parseLevels(const std::string& text, std::vector<int>* levels) {
+  levels->clear();
+  std::size_t from = 0;
+  while (from <= text.size()) {
+    const std::size_t comma = std::min(text.find(',', from), text.size());
+    char* end = nullptr;
+    const std::string item = text.substr(from, comma - from);
+    const long level = std::strtol(item.c_str(), &end, 10);
+    if (item.empty() || *end != '\0' || level < 0 || level >= RenderScaleChooser::kLevelCount) {
+      return false;
+    }
+    levels->push_back(static_cast<int>(level));
+    from = comma + 1;
+  }
+  return true;
+}
+
+bool parseOptions(int argc, char** argv, Options* options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (arg == "--size" && hasValue) {
+      if (std::sscanf(argv[++i], "%dx%d", &options->width, &options->height) != 2 ||
+          options->width < 8 || options->height < 8) {
+        return false;
+      }
+    } else if (arg == "--levels" && hasValue) {
+      if (!parseLevels(argv[++i], &options->levels)) return false;
+    } else if (arg == "--repeat" && hasValue) {
+      options->repeat = std::max(1, std::atoi(argv[++i]));
+    } else if (arg == "--save" && hasValue) {
+      options->saveDir = argv[++i];
+    } else if (arg == "--steps") {
+      options->steps = true;
+    } else if (!arg.empty() && arg[0] != '-') {
+      Request request;
+      char* end = nullptr;
+      request.time = std::strtod(arg.c_str(), &end);
+      if (end == arg.c_str() || request.time < 0.0) return false;
+      if (*end == ':') {
+        if (!parseLevels(end + 1, &request.levels)) return false;
+      } else if (*end != '\0') {
+        return false;
+      }
+      options->requests.push_back(request);
+    } else {
+      return false;
+    }
+  }
+  std::sort(options->requests.begin(), options->requests.end(),
+            [](const Request& a, const Request& b) { return a.time < b.time; });
+  return !options->requests.empty();
+}
+
+// Luma of an RGBA picture, 0 to 255.
+std::vector<float> luma(const std::vector<std::uint8_t>& rgba) {
+  std::vector<float> y(rgba.size() / 4);
+  for (std::size_t i = 0; i < y.size(); ++i) {
+    y[i] = 0.299f * rgba[4 * i] + 0.587f * rgba[4 * i + 1] + 0.114f * rgba[4 * i + 2];
+  }
+  return y;
+}
+
+// Mean structural similarity of the lumas of two pictures of the same size, over 8 x 8 windows
+// every 4 pixels, with the usual constants for 8-bit values.
+double ssim(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, int width,
+            int height) {
+  const std::vector<float> x = luma(a);
+  const std::vector<float> y = luma(b);
+  constexpr int kWindow = 8;
+  constexpr int kStride = 4;
+  constexpr double c1 = (0.01 * 255) * (0.01 * 255);
+  constexpr double c2 = (0.03 * 255) * (0.03 * 255);
+  double sum = 0.0;
+  int windows = 0;
+  for (int wy = 0; wy + kWindow <= height; wy += kStride) {
+    for (int wx = 0; wx + kWindow <= width; wx += kStride) {
+      double mx = 0, my = 0, xx = 0, yy = 0, xy = 0;
+      for (int j = 0; j < kWindow; ++j) {
+        for (int i = 0; i < kWindow; ++i) {
+          const std::size_t k = static_cast<std::size_t>(wy + j) * width + wx + i;
+          mx += x[k];
+          my += y[k];
+          xx += x[k] * x[k];
+          yy += y[k] * y[k];
+          xy += x[k] * y[k];
+        }
+      }
+      const double n = kWindow * kWindow;
+      mx /= n;
+      my /= n;
+      const double vx = xx / n - mx * mx;
+      const double vy = yy / n - my * my;
+      const double cov = xy / n - mx * my;
+      sum += ((2 * mx * my + c1) * (2 * cov + c2)) / ((mx * mx + my * my + c1) * (vx + vy + c2));
+      ++windows;
+    }
+  }
+  return windows > 0 ? sum / windows : 1.0;
+}
+
+// Draws the current frame again (the show stays paused) at a level and waits for it; the time
+// taken in milliseconds.
+double drawAt(Scene* scene, int level) {
+  setFixedRenderScaleLevel(level);
+  const auto start = std::chrono::steady_clock::now();
+  renderFrame(scene);
+  gpu::finish(immediateContext);
+  const auto end = std::chrono::steady_clock::now();
+  return std::chrono::duration<double, std::milli>(end - start).count();
+}
+
+std::vector<std::uint8_t> picture() {
+  std::vector<std::uint8_t> rgba;
+  const std::string error = readFramePixels(&rgba);
+  if (!error.empty()) std::fprintf(stderr, "%s: %s\n", kProgramName, error.c_str());
+  return rgba;
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
+void save(const Options& options, double time, int level, const std::vector<std::uint8_t>& rgba) {
+  if (options.saveDir.empty() || rgba.empty()) return;
+  char name[64];
+  std::snprintf(name, sizeof name, "/t%07.2f-level%02d.png", time, level);
+  const std::string error =
+      writePng(options.saveDir + name, static_cast<std::uint32_t>(options.width),
+               static_cast<std::uint32_t>(options.height), rgba.data(), PngChannels::Rgb);
+  if (!error.empty()) std::fprintf(stderr, "%s: %s\n", kProgramName, error.c_str());
+}
+
+void compareLevels(const Options& options, const Request& request, Scene* scene) {
+  const std::vector<int>& levels = request.levels.empty() ? options.levels : request.levels;
+  std::vector<int> drawn = {0};
+  drawn.insert(drawn.end(), levels.begin(), levels.end());
+  // The first draw at a level also makes its target and may build programs.
+  for (int level : drawn) drawAt(scene, level);
+  std::vector<std::vector<double>> times(drawn.size());
+  for (int r = 0; r < options.repeat; ++r) {
+    for (std::size_t k = 0; k < drawn.size(); ++k) times[k].push_back(drawAt(scene, drawn[k]));
+  }
+  drawAt(scene, 0);
+  const std::vector<std::uint8_t> full = picture();
+  save(options, request.time, 0, full);
+  const double fullMs = median(times[0]);
+  std::printf("t %7.2f  variant %-3s  full size %8.1f ms\n", request.time,
+              scene->shaderModString, fullMs);
+  for (std::size_t k = 1; k < drawn.size(); ++k) {
+    drawAt(scene, drawn[k]);
+    const std::vector<std::uint8_t> rgba = picture();
+    save(options, request.time, drawn[k], rgba);
+    const double ms = median(times[k]);
+    std::printf("    level %2d (pixel share %.3f): %8.1f ms (%.2fx)  SSIM %.4f\n", drawn[k],
+                RenderScaleChooser::pixelShare(drawn[k]), ms, ms / fullMs,
+                ssim(full, rgba, options.width, options.height));
+  }
+  std::fflush(stdout);
+}
+
+// March steps per pixel of the picture drawn with the counting build: red + 256 green.
+double meanSteps(const std::vector<std::uint8_t>& rgba) {
+  double sum = 0.0;
+  for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) sum += rgba[i] + 256.0 * rgba[i + 1];
+  return rgba.empty() ? 0.0 : sum / static_cast<double>(rgba.size() / 4);
+}
+
+void countSteps(const Request& request, Scene* scene) {
+  if (dynamic_cast<Scene2D*>(scene) == nullptr) {
+    std::printf("t %7.2f  variant %-3s  draws no world\n", request.time, scene->shaderModString);
+    return;
+  }
+  double steps[2] = {0.0, 0.0};
+  for (int exit = 0; exit < 2; ++exit) {
+    const platform::ShaderMacro macros[] = {
+        {"COUNT_MARCH_STEPS", "1"}, {"BOUNDS_EXIT", exit != 0 ? "1" : "0"}, {nullptr, nullptr}};
+    gpu::PixelShader* counting = createPixelShaderWith(scene->shaderModString, macros);
+    if (counting == nullptr) return;
+    gpu::PixelShader* own = scene->pixelShader;
+    scene->pixelShader = counting;
+    drawAt(scene, 0);
+    steps[exit] = meanSteps(picture());
+    scene->pixelShader = own;
+    counting->release();
+  }
+  std::printf("t %7.2f  variant %-3s  march steps per pixel: %.1f without the exit, %.1f with "
+              "it (%.2fx)\n",
+              request.time, scene->shaderModString, steps[0], steps[1],
+              steps[0] > 0.0 ? steps[1] / steps[0] : 1.0);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!parseOptions(argc, argv, &options)) {
+    std::fprintf(stderr,
+                 "usage: %s [--size WxH] [--levels 1,3] [--repeat N] [--save DIR] [--steps] "
+                 "T[:LEVELS] ...\n",
+                 kProgramName);
+    return 2;
+  }
+  CaptureShowSettings settings;
+  settings.width = options.width;
+  settings.height = options.height;
+  settings.fps = kFps;
+  if (const int result = startCaptureShow(kProgramName, settings); result != 0) return result;
+
+  FrameStepper& stepper = FrameStepper::instance();
+  for (const Request& request : options.requests) {
+    stepper.skipTo(static_cast<std::int64_t>(std::llround(request.time * kFps)));
+    Scene* scene = stepper.drawFrame();
+    paused = true;  // every further draw shows this very moment
+    if (options.steps) {
+      countSteps(request, scene);
+    } else {
+      compareLevels(options, request, scene);
+    }
+    setFixedRenderScaleLevel(-1);
+    paused = false;
+  }
+  releaseDevice();
+  return 0;
+}

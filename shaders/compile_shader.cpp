@@ -19,6 +19,18 @@
 
 const char* const kDefaultShaderMod = "1";
 
+ShaderMacros shaderMacros(const char* shaderModString) {
+  return {{{"VANTOR_INTRO", "1"}, {"SHADER_MOD", shaderModString}, {nullptr, nullptr}}};
+}
+
+const char* shaderEntryPoint(ShaderStage stage) {
+  return stage == ShaderStage::Vertex ? "VS" : "PS";
+}
+
+const char* shaderTarget(ShaderStage stage) {
+  return stage == ShaderStage::Vertex ? "vs_4_0" : "ps_4_0";
+}
+
 namespace {
 
 constexpr int kMaxCompileThreads = 4;
@@ -31,19 +43,19 @@ struct Compiled {
 
 Compiled compileNow(ShaderStage stage, const std::string& shaderModString,
                     const platform::ShaderMacro* extraMacros = nullptr) {
-  std::vector<platform::ShaderMacro> macros = {
-      {"VANTOR_INTRO", "1"},
-      {"SHADER_MOD", shaderModString.c_str()},
-  };
+  const ShaderMacros showMacros = shaderMacros(shaderModString.c_str());
+  std::vector<platform::ShaderMacro> macros;
+  for (const platform::ShaderMacro& m : showMacros.entries) {
+    if (m.name != nullptr) macros.push_back(m);
+  }
   for (const platform::ShaderMacro* m = extraMacros; m != nullptr && m->name != nullptr; ++m) {
     macros.push_back(*m);
   }
   macros.push_back({nullptr, nullptr});
-  const bool vertex = stage == ShaderStage::Vertex;
   Compiled compiled;
-  compiled.result =
-      platform::compileHlsl(shaderSource, shaderSourceLength, macros.data(), vertex ? "VS" : "PS",
-                            vertex ? "vs_4_0" : "ps_4_0", &compiled.code, &compiled.messages);
+  compiled.result = platform::compileHlsl(shaderSource, shaderSourceLength, macros.data(),
+                                          shaderEntryPoint(stage), shaderTarget(stage),
+                                          &compiled.code, &compiled.messages);
   return compiled;
 }
 

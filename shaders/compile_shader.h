@@ -10,6 +10,17 @@ enum class ShaderStage { Vertex, Pixel };
 // pointer; such scenes share the device's default shader pair instead of compiling their own.
 extern const char* const kDefaultShaderMod;
 
+// The macros every compile of the shader program gets for one variant, ending with the null
+// entry. shaderModString must outlive the array's use.
+struct ShaderMacros {
+  platform::ShaderMacro entries[3];
+};
+ShaderMacros shaderMacros(const char* shaderModString);
+
+// The entry point and target of a stage: "VS" with "vs_4_0", "PS" with "ps_4_0".
+const char* shaderEntryPoint(ShaderStage stage);
+const char* shaderTarget(ShaderStage stage);
+
 // Compiles the entry point of the stage ("VS" or "PS") with SHADER_MOD = shaderModString. The
 // caller owns the result. A failed compile prints the compiler's text on standard error and
 // throws "error in shader"; it never returns a failure. When the stage was handed to

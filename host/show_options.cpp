@@ -61,9 +61,11 @@ void printShowUsage(const char* programName) {
       "Keys: Escape quits; Space pauses the pictures and resumes them; R sends the pictures\n"
       "back to the first scene. The music plays on whatever the keys do. After the song the\n"
       "last scene stays, silent, until Escape.\n\n"
-      "Exit codes: 0 quit (Escape, the close box%s); 1 no window or OpenGL 4.5 device, or\n"
-      "start-up failed; 2 a bad command line; 130 stopped by Ctrl-C, kill (SIGTERM) or a\n"
-      "hang-up (SIGHUP), also during loading.\n",
+      "Exit codes:\n"
+      "  0    quit: Escape, the close box%s\n"
+      "  1    no window or OpenGL 4.5 device, or start-up failed\n"
+      "  2    a bad command line\n"
+      "  130  stopped by Ctrl-C, kill (SIGTERM) or a hang-up (SIGHUP), also during loading\n",
       programName, std::strcmp(programName, "intro") == 0 ? ", Close in the setup dialog" : "");
 }
 

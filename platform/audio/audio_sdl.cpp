@@ -16,7 +16,11 @@
 namespace platform {
 namespace {
 
-constexpr Uint16 kDeviceBufferFrames = 1024;   // 23 ms per callback
+// 186 ms per callback. The device then holds about as much in front of the listener, which is
+// what lets the sound survive a loaded machine: with 23 ms, a show under a load of 20 on two
+// cores played a 10 ms or longer gap about every 0.4 s; with 186 ms, about one every 10 s. The
+// delay costs nothing in step: the pictures follow what is heard, not what is handed over.
+constexpr Uint16 kDeviceBufferFrames = 8192;
 
 // The callback's last hand-over in one word, so that the reader never pairs the count of one
 // hand-over with the time of another: frames handed over so far (high half), SDL's millisecond

@@ -20,6 +20,17 @@
 
 #if defined(__EMSCRIPTEN__)
 #include <GLES3/gl3.h>
+
+// Desktop GL's names that the device uses only where caps() says the GL has them: here, never.
+// They are spelt out so that the one backend compiles against WebGL 2's header as well.
+#define GL_LINE 0x1B01
+#define GL_FILL 0x1B02
+#define GL_DEPTH_CLAMP 0x864F
+#define GL_POLYGON_OFFSET_LINE 0x2A02
+#define GL_UPPER_LEFT 0x8CA2
+#define GL_ZERO_TO_ONE 0x935F
+inline void glClipControl(GLenum, GLenum) {}
+inline void glPolygonMode(GLenum, GLenum) {}
 #else
 #include <epoxy/gl.h>
 #endif

@@ -1,10 +1,40 @@
 #!/usr/bin/env bash
 # End to end: drives build/intro's setup dialog on the X display with the mouse and the keyboard
 # and checks what follows: Close opens no window and exits with 0; Space on the focused Run opens
-# the 1024x768 borderless window at the top-left; 400x300 with Fullscreen unchecked opens a framed
-# window with a 400x300 client area, and Escape then ends the program with 0. Needs DISPLAY and
+# the 1024x768 borderless window at the top-left; Escape closes the dialog and Enter runs; on a
+# screen narrower than the dialog the dialog stays on the screen; 400x300 with Fullscreen
+# unchecked opens a framed window with a 400x300 client area, and Escape then ends the program
+# with 0. Needs DISPLAY and
 # xdotool (the test command runs everything under Xvfb); skipped (exit 77) without them.
 set -u
+if [[ "${1:-}" == "--narrow" ]]; then
+  # Run on a screen of its own, narrower than the dialog: the dialog, drawn smaller, lies wholly
+  # on the screen, and Escape closes it.
+  program=$2
+  SDL_AUDIODRIVER=dummy "$program" >/dev/null 2>&1 &
+  pid=$!
+  for _ in $(seq 1 150); do
+    id=$(xdotool search --all --onlyvisible --pid "$pid" --name '^Intro Runner$' 2>/dev/null |
+      head -n 1)
+    [[ -n "$id" ]] && break
+    sleep 0.2
+  done
+  [[ -n "$id" ]] || { echo "FAIL: no dialog on the narrow screen"; kill -9 "$pid"; exit 1; }
+  geometry=$(xdotool getwindowgeometry "$id")
+  read -r x y < <(sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p' <<<"$geometry")
+  read -r w h < <(sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p' <<<"$geometry")
+  if ((x + w > 320 || y + h > 240)); then
+    echo "FAIL: the dialog leaves the 320x240 screen: $geometry"
+    kill -9 "$pid"
+    exit 1
+  fi
+  xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
+  xdotool key Escape
+  for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null && { echo "FAIL: Escape did not close the dialog"; kill -9 "$pid"; exit 1; }
+  wait "$pid" || { echo "FAIL: exit code $? after Escape"; exit 1; }
+  exit 0
+fi
 program=${1:?path to intro}
 if [[ -z "${DISPLAY:-}" ]] || ! command -v xdotool >/dev/null; then
   echo "no X display or no xdotool: skipped"
@@ -95,7 +125,29 @@ wait "$pid" 2>/dev/null
 pid=""
 echo "ok: Run at once gives a borderless 1024x768 window at the top-left"
 
-# 3. 400x300, Fullscreen unchecked, Run: a framed window with a 400x300 client area.
+# 3. Escape closes the dialog; Enter on the focused Run runs.
+open_dialog
+xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
+xdotool key Escape
+expect_exit_0 10
+echo "ok: Escape closes the dialog with 0"
+open_dialog
+xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
+xdotool key Return
+main=$(find_window "Vantor Intro V" 60) || fail "$main"
+kill -9 "$pid"
+wait "$pid" 2>/dev/null
+pid=""
+echo "ok: Enter runs the show"
+
+# 4. A screen narrower than the dialog.
+if command -v xvfb-run >/dev/null; then
+  xvfb-run -a -s "-screen 0 320x240x24" bash "$0" --narrow "$program" ||
+    fail "the dialog on a narrow screen"
+  echo "ok: on a narrow screen the dialog stays on it"
+fi
+
+# 5. 400x300, Fullscreen unchecked, Run: a framed window with a 400x300 client area.
 open_dialog
 click_units 30 20   # 400x300
 click_units 215 102  # Fullscreen, which starts checked

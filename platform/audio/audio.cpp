@@ -22,7 +22,8 @@ std::uint32_t copyReadyFrames(const AudioBuffer& buffer, std::uint32_t ready,
 }
 
 std::uint64_t estimateFramesHeard(std::uint64_t handedOver, std::uint32_t millisecondsSince,
-                                  std::uint32_t queuedFrames, std::uint64_t lastHeard) {
+                                  std::uint32_t queuedFrames, std::uint64_t lastHeard,
+                                  std::uint32_t millisecondsPlaying) {
   // Right after a hand-over the device still holds queuedFrames in front of the listener; they
   // play out at the frame rate until the next hand-over. Frames not handed over cannot have been
   // heard, however long the device has been silent since.
@@ -32,7 +33,9 @@ std::uint64_t estimateFramesHeard(std::uint64_t handedOver, std::uint32_t millis
   if (played < queuedFrames) heard = handedOver > queuedFrames - played
                                          ? handedOver - (queuedFrames - played)
                                          : 0;
-  return std::max(heard, lastHeard);
+  const std::uint64_t playable =
+      std::uint64_t{millisecondsPlaying} * static_cast<std::uint64_t>(kAudioFrameRate) / 1000;
+  return std::max(std::min(heard, playable), lastHeard);
 }
 
 }  // namespace platform

@@ -65,9 +65,12 @@ std::uint32_t copyReadyFrames(const AudioBuffer& buffer, std::uint32_t ready,
 // Estimates the frame heard now from the device's last hand-over: `handedOver` frames of the
 // buffer given to the device so far, the last of them `millisecondsSince` ago, and
 // `queuedFrames` that a device holds after a hand-over before they are heard. The result moves
-// on at the frame rate from the hand-over, never passes handedOver and never falls below
-// `lastHeard` (the previous estimate).
+// on at the frame rate from the hand-over, never passes handedOver, never passes what
+// `millisecondsPlaying` (since playback started) can hold, even for a device that swallows
+// frames faster than it could play them, and never falls below `lastHeard` (the previous
+// estimate).
 std::uint64_t estimateFramesHeard(std::uint64_t handedOver, std::uint32_t millisecondsSince,
-                                  std::uint32_t queuedFrames, std::uint64_t lastHeard);
+                                  std::uint32_t queuedFrames, std::uint64_t lastHeard,
+                                  std::uint32_t millisecondsPlaying);
 
 }  // namespace platform

@@ -37,6 +37,7 @@ struct Playback {
   std::uint32_t queuedFrames = 0;   // what the device holds after a hand-over: one buffer
   bool heardPace = false;           // false on the dummy driver: nobody hears it
   std::uint64_t lastHeard = 0;      // the reader's previous estimate
+  Uint32 startTick = 0;             // SDL's millisecond tick when playback started
 };
 
 Playback playback;
@@ -88,6 +89,7 @@ Result startAudioPlayback(const AudioBuffer& buffer) {
   playback.buffer = buffer;
   playback.position = 0;
   playback.lastHeard = 0;
+  playback.startTick = SDL_GetTicks();
   playback.lastHandOver.store(packHandOver(0, SDL_GetTicks()), std::memory_order_relaxed);
 
   quietAudioLibraries();
@@ -129,9 +131,11 @@ std::string audioDriverName() {
 AudioPosition audioPlaybackPosition() {
   if (playback.device == 0 || !playback.heardPace) return {};
   const std::uint64_t handOver = playback.lastHandOver.load(std::memory_order_acquire);
-  const auto since = static_cast<std::uint32_t>(SDL_GetTicks() - static_cast<Uint32>(handOver));
+  const Uint32 now = SDL_GetTicks();
+  const auto since = static_cast<std::uint32_t>(now - static_cast<Uint32>(handOver));
   playback.lastHeard = std::min<std::uint64_t>(
-      estimateFramesHeard(handOver >> 32, since, playback.queuedFrames, playback.lastHeard),
+      estimateFramesHeard(handOver >> 32, since, playback.queuedFrames, playback.lastHeard,
+                          now - playback.startTick),
       playback.buffer.frameCount);
   return {playback.lastHeard < playback.buffer.frameCount, playback.lastHeard};
 }

@@ -52,6 +52,7 @@ struct HeardCase {
   std::uint32_t millisecondsSince;
   std::uint64_t lastHeard;
   std::uint64_t heard;
+  std::uint32_t millisecondsPlaying = 60000;
 };
 
 TEST(Playback, HeardFrameRunsOnFromTheLastHandOverUpToItsEnd) {
@@ -63,11 +64,13 @@ TEST(Playback, HeardFrameRunsOnFromTheLastHandOverUpToItsEnd) {
       {"the device went quiet long ago: all it got is heard, no more", 44100, 5000, 39690, 44100},
       {"a late hand-over never moves the estimate back", 44100, 0, 42000, 42000},
       {"a hand-over smaller than the queue", 1000, 10, 0, 0},
+      {"a device that swallows frames at once: no faster than playback", 441000, 5000, 0, 22050,
+       500},
   };
   for (const HeardCase& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(platform::estimateFramesHeard(c.handedOver, c.millisecondsSince, kQueued,
-                                            c.lastHeard),
+                                            c.lastHeard, c.millisecondsPlaying),
               c.heard);
   }
 }

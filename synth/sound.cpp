@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/audio/audio.h"
+#include "platform/os/idle_work.h"
 #include "platform/os/memory.h"
 #include "platform/os/program_name.h"
 
@@ -25,6 +26,32 @@ synth::RenderProgress renderProgress;
 // must not find a joinable thread object among its static destructors.
 std::thread* renderThread = nullptr;
 
+// Where no thread can be had (a page in a browser), the song renders in slices while the program
+// waits for its window system: a tick (115 ms of sound) at a time, as long as the slice's time
+// lasts. At the render's speed that keeps it far ahead of playback.
+synth::Synth* sliceSynth = nullptr;
+
+bool renderSongSlice(double budgetMilliseconds) {
+  if (sliceSynth == nullptr || renderProgress.stopRequested.load(std::memory_order_relaxed)) {
+    return false;
+  }
+  const auto end = std::chrono::steady_clock::now() +
+                   std::chrono::duration<double, std::milli>(budgetMilliseconds);
+  do {
+    const std::uint32_t written = sliceSynth->framesRendered();
+    if (written >= synth::kSongFrames) return false;
+    const std::uint32_t rendered = sliceSynth->render(soundBuffer + std::size_t{written} * 2,
+                                                      synth::kSamplesPerTick);
+    renderProgress.framesWritten.store(written + rendered, std::memory_order_release);
+  } while (std::chrono::steady_clock::now() < end);
+  return true;
+}
+
+bool startSlicedSongRender() {
+  sliceSynth = new synth::Synth(synth::theSong());
+  return platform::addIdleWork(renderSongSlice);
+}
+
 }  // namespace
 
 void startSongRender() {
@@ -40,6 +67,7 @@ void startSongRender() {
       synth::renderSong(synth::theSong(), soundBuffer, renderProgress);
     });
   } catch (const std::system_error& error) {
+    if (startSlicedSongRender()) return;
     // The buffer stays zero: the song plays as silence and the show goes on.
     std::fprintf(stderr, "%s: could not start the sound thread: %s\n", platform::programName(),
                  error.what());
@@ -58,8 +86,9 @@ void startSound() {
 
 void stopSound() {
   platform::stopAudioPlayback();
-  if (renderThread == nullptr) return;
+  // Ends the render, on its thread or in slices.
   renderProgress.stopRequested.store(true, std::memory_order_relaxed);
+  if (renderThread == nullptr) return;
   renderThread->join();
   delete renderThread;
   renderThread = nullptr;

@@ -20,7 +20,14 @@ packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev
   dpkg-dev meson ninja-build python3 spirv-headers
   wine wine64 zip unzip
+  # The web build: Emscripten (its JavaScript tools need Debian's node modules), and the browser
+  # that the web pass drives headless.
+  emscripten nodejs chromium
 )
+# npm installs the web pass's browser driver; a Node.js from elsewhere brings its own npm.
+if ! command -v npm >/dev/null 2>&1; then
+  packages+=(npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

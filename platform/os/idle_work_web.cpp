@@ -1,0 +1,42 @@
+// Idle work in a page: slices run in turn whenever the program waits for the browser (see
+// platform/window/web_page.h), each with what is left of the wait's budget.
+#include <emscripten/emscripten.h>
+
+#include <vector>
+
+#include "platform/os/idle_work.h"
+#include "platform/window/web_page.h"
+
+namespace platform {
+namespace {
+
+std::vector<IdleWork>& jobs() {
+  static auto* all = new std::vector<IdleWork>;  // until the process ends
+  return *all;
+}
+
+}  // namespace
+
+bool addIdleWork(IdleWork work) {
+  jobs().push_back(work);
+  return true;
+}
+
+namespace web {
+
+void runIdleWork(double budgetMilliseconds) {
+  std::vector<IdleWork>& all = jobs();
+  const double end = emscripten_get_now() + budgetMilliseconds;
+  for (std::size_t i = 0; i < all.size();) {
+    const double left = end - emscripten_get_now();
+    if (left <= 0) return;
+    if (all[i](left)) {
+      ++i;
+    } else {
+      all.erase(all.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+  }
+}
+
+}  // namespace web
+}  // namespace platform

@@ -1,0 +1,273 @@
+// The window system of the page: the show's window is the page's canvas; keys come from the
+// browser through emscripten/html5.h into our one message queue, numbered as on the desktop.
+//
+// Nothing arrives while the program runs: the browser delivers input only while the page waits
+// for it (showFrameAndWait, getMessage). Keys pressed during loading therefore wait in the queue
+// until the main loop takes them, as they do on the desktop.
+#include <emscripten/html5.h>
+
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/window/web_page.h"
+#include "platform/window/window.h"
+
+extern "C" {
+void web_window_show(int width, int height, int popup, int fit, int* widthOut, int* heightOut);
+void web_window_hide();
+int web_is_fullscreen();
+void web_exit_fullscreen();
+void web_set_title(const char* title);
+void web_show_text(int x, int y, const char* text);
+void web_hide_text();
+void web_wait_for_frame();
+void web_wait_for_message();
+void web_wake_message_waiter();
+}
+
+namespace platform {
+
+struct Window {
+  WindowProcedure procedure = nullptr;
+  std::string title;
+  bool hasCanvas = false;
+  std::uint32_t width = 0;   // the canvas's drawing buffer, pixels
+  std::uint32_t height = 0;
+  bool destroying = false;
+  bool destroyed = false;
+};
+
+namespace {
+
+constexpr std::intptr_t kKeyRepeatCount = 1;        // lParam bits 0-15: one press per message
+constexpr std::intptr_t kKeyPreviousDown = 1 << 30; // lParam bit 30: the key was already down
+constexpr std::intptr_t kKeyReleasing = std::intptr_t{1} << 31;  // lParam bit 31: key released
+
+// What a page waiting for the browser gets done meanwhile, per animation frame (about 16.7 ms at
+// 60 Hz): the rest belongs to the browser, which draws the picture and delivers input.
+constexpr double kIdleBudgetPerFrameMs = 8.0;
+
+struct WindowSystem {
+  std::vector<std::unique_ptr<Window>> windows;
+  std::deque<Message> queue;
+  bool fitChosen = false;
+  bool textShown = false;
+  bool keysWatched = false;
+  std::string lastError;
+};
+
+WindowSystem& windowSystem() {
+  static WindowSystem* system = new WindowSystem;  // lives until the process ends
+  return *system;
+}
+
+bool isLive(const Window* window) { return window != nullptr && !window->destroyed; }
+
+// The canvas window that takes the keys: the newest live one.
+Window* keyWindow() {
+  auto& windows = windowSystem().windows;
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+    if ((*it)->hasCanvas && isLive(it->get())) return it->get();
+  }
+  return nullptr;
+}
+
+void append(Window* window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+  windowSystem().queue.push_back({window, message, wParam, lParam});
+  web::wakeMessageWaiter();
+}
+
+// The virtual-key code of a browser key (KeyboardEvent.key), 0 for keys the show has no code for.
+std::uintptr_t virtualKeyOf(const char* key) {
+  struct Named {
+    const char* key;
+    std::uintptr_t code;
+  };
+  static constexpr Named kNamed[] = {
+      {"Escape", kKeyEscape}, {" ", kKeySpace},         {"Tab", kKeyTab},
+      {"Enter", kKeyReturn},  {"Shift", kKeyShift},     {"ArrowLeft", kKeyLeft},
+      {"ArrowUp", kKeyUp},    {"ArrowRight", kKeyRight}, {"ArrowDown", kKeyDown},
+  };
+  for (const Named& named : kNamed) {
+    if (std::strcmp(key, named.key) == 0) return named.code;
+  }
+  if (key[0] != '\0' && key[1] == '\0') {
+    const char c = key[0];
+    if (c >= 'a' && c <= 'z') return static_cast<std::uintptr_t>(c - 'a' + 'A');
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return static_cast<std::uintptr_t>(c);
+  }
+  return 0;
+}
+
+EM_BOOL onKey(int eventType, const EmscriptenKeyboardEvent* event, void*) {
+  Window* window = keyWindow();
+  if (window == nullptr) return EM_FALSE;  // the setup screen's own controls take the keys
+  const std::uintptr_t virtualKey = virtualKeyOf(event->key);
+  if (virtualKey == 0 || event->ctrlKey || event->altKey || event->metaKey) return EM_FALSE;
+  if (eventType == EMSCRIPTEN_EVENT_KEYDOWN) {
+    // Escape in full screen leaves full screen first (most browsers do that themselves and never
+    // pass the key on); the next Escape reaches the show.
+    if (virtualKey == kKeyEscape && web_is_fullscreen()) {
+      web_exit_fullscreen();
+      return EM_TRUE;
+    }
+    append(window, kMessageKeyDown, virtualKey,
+           kKeyRepeatCount | (event->repeat ? kKeyPreviousDown : 0));
+  } else {
+    append(window, kMessageKeyUp, virtualKey, kKeyRepeatCount | kKeyPreviousDown | kKeyReleasing);
+  }
+  return EM_TRUE;  // Space would scroll the page, Tab move the focus
+}
+
+void watchKeys() {
+  WindowSystem& system = windowSystem();
+  if (system.keysWatched) return;
+  system.keysWatched = true;
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onKey);
+  emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onKey);
+}
+
+bool takeMessage(Message* message) {
+  auto& queue = windowSystem().queue;
+  if (queue.empty()) return false;
+  if (message != nullptr) *message = queue.front();
+  queue.pop_front();
+  return true;
+}
+
+}  // namespace
+
+// ---- Windows -----------------------------------------------------------------------------------
+
+void allowHeadlessWindowSystem(bool) {}  // a page always has its canvas
+
+std::string windowSystemError() { return windowSystem().lastError; }
+
+Window* createWindow(const WindowDesc& desc) {
+  WindowSystem& system = windowSystem();
+  if (desc.width <= 0 || desc.height <= 0) {
+    system.lastError = "cannot create a window of " + std::to_string(desc.width) + " x " +
+                       std::to_string(desc.height) + " pixels";
+    return nullptr;
+  }
+  auto window = std::make_unique<Window>();
+  window->procedure = desc.procedure;
+  window->title = desc.title != nullptr ? desc.title : "";
+  window->hasCanvas = true;
+  int width = desc.width;
+  int height = desc.height;
+  if (!desc.hidden) {
+    web_window_show(desc.width, desc.height, desc.style == WindowStyle::Popup ? 1 : 0,
+                    system.fitChosen ? 1 : 0, &width, &height);
+    web_set_title(window->title.c_str());
+  }
+  window->width = static_cast<std::uint32_t>(width);
+  window->height = static_cast<std::uint32_t>(height);
+  watchKeys();
+  system.windows.push_back(std::move(window));
+  return system.windows.back().get();
+}
+
+void destroyWindow(Window* window) {
+  if (!isLive(window) || window->destroying) return;
+  const WindowProcedure procedure =
+      window->procedure != nullptr ? window->procedure : defaultWindowProcedure;
+  window->destroying = true;
+  procedure(window, kMessageDestroy, 0, 0);
+  window->destroyed = true;
+  if (window->hasCanvas) web_window_hide();
+}
+
+void clientSize(const Window* window, std::uint32_t* width, std::uint32_t* height) {
+  const bool live = isLive(window);
+  if (width != nullptr) *width = live ? window->width : 0;
+  if (height != nullptr) *height = live ? window->height : 0;
+}
+
+void setWindowTitle(Window* window, const char* title) {
+  if (!isLive(window)) return;
+  window->title = title != nullptr ? title : "";
+  if (window->hasCanvas) web_set_title(window->title.c_str());
+}
+
+std::string windowTitle(const Window* window) {
+  return window != nullptr ? window->title : std::string();
+}
+
+void drawText(Window* window, int x, int y, const char* text) {
+  if (!isLive(window) || !window->hasCanvas || text == nullptr) return;
+  // Device pixels to the page's CSS pixels happen in the page's style: the text is a label over
+  // the canvas until the first picture is shown.
+  web_show_text(x, y, text);
+  windowSystem().textShown = true;
+}
+
+// ---- Messages ----------------------------------------------------------------------------------
+
+bool peekMessage(Message* message) { return takeMessage(message); }
+
+int getMessage(Message* message) {
+  while (!takeMessage(message)) {
+    web::runIdleWork(kIdleBudgetPerFrameMs);
+    web_wait_for_message();
+  }
+  return message->message == kMessageQuit ? 0 : 1;
+}
+
+void translateMessage(const Message&) {}  // no window of the page reads character messages
+
+std::intptr_t dispatchMessage(const Message& message) {
+  Window* window = message.window;
+  if (!isLive(window)) return 0;
+  const WindowProcedure procedure =
+      window->procedure != nullptr ? window->procedure : defaultWindowProcedure;
+  return procedure(window, message.message, message.wParam, message.lParam);
+}
+
+void postMessage(Window* window, std::uint32_t message, std::uintptr_t wParam,
+                 std::intptr_t lParam) {
+  append(window, message, wParam, lParam);
+}
+
+void postQuitMessage(int exitCode) {
+  append(nullptr, kMessageQuit, static_cast<std::uintptr_t>(static_cast<std::intptr_t>(exitCode)),
+         0);
+}
+
+std::intptr_t defaultWindowProcedure(Window* window, std::uint32_t message, std::uintptr_t,
+                                     std::intptr_t) {
+  if (message == kMessageClose) destroyWindow(window);
+  return 0;
+}
+
+// ---- The page's side for the other web forms ---------------------------------------------------
+
+namespace web {
+
+void showFrameAndWait(Window*) {
+  WindowSystem& system = windowSystem();
+  runIdleWork(kIdleBudgetPerFrameMs);
+  web_wait_for_frame();
+  if (system.textShown) {
+    web_hide_text();
+    system.textShown = false;
+  }
+}
+
+void setFitWindowChoice(bool fit) { windowSystem().fitChosen = fit; }
+
+Window* createPageWindow(const char* title, WindowProcedure procedure) {
+  auto window = std::make_unique<Window>();
+  window->procedure = procedure;
+  window->title = title != nullptr ? title : "";
+  windowSystem().windows.push_back(std::move(window));
+  return windowSystem().windows.back().get();
+}
+
+void wakeMessageWaiter() { web_wake_message_waiter(); }
+
+}  // namespace web
+}  // namespace platform

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Builds the show for the web into build-web/: index.html, intro.js and intro.wasm, and the
+# licence texts. The folder is all a static web server needs (see README.md, "Web").
+#
+# Emscripten is Debian's package; its one library, FreeType, comes from tools/web/deps.sh (built
+# once into a cache folder outside the clone). The CMake build itself lives in
+# build-web/cmake/.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+repo=$(pwd)
+out=$repo/build-web
+build=$out/cmake
+
+bash tools/install_deps.sh
+# Emscripten's JavaScript tools find Debian's node modules (acorn) there, whichever node runs.
+export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
+launcher=()
+if command -v ccache >/dev/null; then
+  export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$repo}
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
+start=$SECONDS
+deps=$(bash tools/web/deps.sh | tail -n 1)
+echo "web: dependencies ready ($((SECONDS - start)) s): $deps" >&2
+
+start=$SECONDS
+emcmake cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTOR_WEB_DEPS="$deps" \
+  "${launcher[@]}" >/dev/null
+cmake --build "$build" -j "${VANTOR_WEB_JOBS:-2}"
+echo "web: project built ($((SECONDS - start)) s)" >&2
+
+# --- The folder -------------------------------------------------------------------------------
+cp tools/web/index.html tools/web/page.css tools/web/page.js "$out/"
+cp "$build/intro.js" "$build/intro.wasm" "$out/"
+# The web pass's test-only page (tools/web/test.sh); nothing in the show links to it.
+mkdir -p "$out/test"
+cp tools/web/frame.html "$build/intro_frame.js" "$build/intro_frame.wasm" "$out/test/"
+mkdir -p "$out/licenses"
+cp "$deps/licenses/"*.txt "$out/licenses/"
+cp third_party/liberation-fonts/LICENSE "$out/licenses/LiberationSans.txt"
+echo "web: the page is in $out" >&2

@@ -108,10 +108,10 @@ void setFullViewport() {
   gpu::rsSetViewport(immediateContext, full);
 }
 
-// A screen-filling pass drawn with fewer pixels than the window has: into the level's target,
-// then onto the back buffer. A smaller picture is drawn with the record's picture size set to
-// the target's and stretched over the back buffer; a checkerboard frame is drawn with the
-// window's picture size and its gaps are filled in by the fill pass.
+// A screen-filling pass drawn with fewer pixels than the window has, into the level's target. A
+// smaller picture is drawn with the record's picture size set to the target's, and present
+// scales it straight to the window; a checkerboard frame is drawn with the window's picture size
+// and the fill pass fills its gaps into the back buffer.
 void renderReduced(Scene* scene, int level) {
   const bool checkerboard = level == RenderScaleChooser::kCheckerboardLevel;
   const ScaledTarget& target = scaledTarget(level);
@@ -144,9 +144,11 @@ void renderReduced(Scene* scene, int level) {
     gpu::psSetShaderResource(immediateContext, kCheckerboardSlot, nullptr);
   } else {
     gpu::omSetRenderTargets(immediateContext, renderTargetView, depthStencilView);
-    gpu::stretchRenderTarget(immediateContext, target.color, renderTargetView);
   }
 }
+
+// Whether the level draws a smaller picture that present shows from its own target.
+bool presentedFromTarget(int level) { return level > RenderScaleChooser::kCheckerboardLevel; }
 
 }  // namespace
 
@@ -176,7 +178,17 @@ void renderFrame(Scene* scene) {
   previousFrameScene = scene;
   previousFrameLevel = level;
 
-  gpu::present(swapChain, 0, 0);
+  if (presentedFromTarget(level)) {
+    gpu::presentFrom(swapChain, scaledTarget(level).color, 0);
+  } else {
+    gpu::present(swapChain, 0, 0);
+  }
+}
+
+void putLatestPictureInBackBuffer() {
+  if (!presentedFromTarget(previousFrameLevel)) return;
+  gpu::stretchRenderTarget(immediateContext, scaledTarget(previousFrameLevel).color,
+                           renderTargetView);
 }
 
 float lastFrameRenderScale() {

@@ -18,6 +18,11 @@ void advanceFrameClock();
 // for a smaller picture, 0.7071 for a checkerboard frame, which shades half the pixels).
 float lastFrameRenderScale();
 
+// Makes the back buffer hold the latest frame's picture as the window showed it. A frame drawn as
+// a smaller picture goes to the window straight from its own target, scaled up by present, and
+// leaves the back buffer as it was; readers of the back buffer (tests, tools) call this first.
+void putLatestPictureInBackBuffer();
+
 // Sets the loading scene's progress to done / total and draws one frame of it.
 void showLoadingProgress(int done, int total);
 

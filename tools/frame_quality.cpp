@@ -158,6 +158,7 @@ double drawAt(Scene* scene, int level) {
 }
 
 std::vector<std::uint8_t> picture() {
+  putLatestPictureInBackBuffer();
   std::vector<std::uint8_t> rgba;
   const std::string error = readFramePixels(&rgba);
   if (!error.empty()) std::fprintf(stderr, "%s: %s\n", kProgramName, error.c_str());

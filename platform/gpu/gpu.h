@@ -182,6 +182,10 @@ Result getBuffer(SwapChain* swapChain, std::uint32_t index, Texture2D** backBuff
 // Shows the back buffer in the window, scaled to the window's current size. syncInterval 0
 // does not wait for the vertical blank.
 void present(SwapChain* swapChain, std::uint32_t syncInterval, std::uint32_t flags);
+// Shows source (a colour target) in the window instead of the back buffer, scaled to the
+// window's size with linear filtering: a picture drawn smaller than the window reaches the
+// window in one pass. The back buffer keeps what it held.
+void presentFrom(SwapChain* swapChain, RenderTargetView* source, std::uint32_t syncInterval);
 
 Result createRenderTargetView(Device* device, Texture2D* texture, RenderTargetView** view);
 Result createTexture2D(Device* device, const Texture2DDesc& desc, const SubresourceData* initial,

@@ -431,9 +431,12 @@ Result getBuffer(SwapChain* swapChain, std::uint32_t index, Texture2D** backBuff
   return kOk;
 }
 
-void present(SwapChain* swapChain, std::uint32_t syncInterval, std::uint32_t /*flags*/) {
-  if (swapChain == nullptr) return;
-  auto* chain = concrete<GlSwapChain>(swapChain);
+namespace {
+
+// Blits a picture held with its top in row 0 to the window, scaled to the drawable size, and
+// swaps.
+void showInWindow(GlSwapChain* chain, GLuint framebuffer, GLint width, GLint height,
+                  std::uint32_t syncInterval) {
   const int interval = syncInterval != 0 ? 1 : 0;
   if (interval != chain->swapInterval) {
     gl::setSwapInterval(interval);
@@ -442,16 +445,31 @@ void present(SwapChain* swapChain, std::uint32_t syncInterval, std::uint32_t /*f
   int drawableWidth = 0;
   int drawableHeight = 0;
   gl::drawableSize(chain->window(), &drawableWidth, &drawableHeight);
-  const auto width = static_cast<GLint>(chain->backBuffer()->desc().width);
-  const auto height = static_cast<GLint>(chain->backBuffer()->desc().height);
   const bool sameSize = width == drawableWidth && height == drawableHeight;
-  // Row 0 of the back buffer is the top of the picture; the window's row 0 is its bottom.
+  // Row 0 of the picture is its top; the window's row 0 is its bottom.
   FramebufferBindings keep;
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, chain->framebuffer());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glBlitFramebuffer(0, 0, width, height, 0, drawableHeight, drawableWidth, 0, GL_COLOR_BUFFER_BIT,
                     sameSize ? GL_NEAREST : GL_LINEAR);
   gl::swapBuffers(chain->window());
+}
+
+}  // namespace
+
+void present(SwapChain* swapChain, std::uint32_t syncInterval, std::uint32_t /*flags*/) {
+  if (swapChain == nullptr) return;
+  auto* chain = concrete<GlSwapChain>(swapChain);
+  showInWindow(chain, chain->framebuffer(), static_cast<GLint>(chain->backBuffer()->desc().width),
+               static_cast<GLint>(chain->backBuffer()->desc().height), syncInterval);
+}
+
+void presentFrom(SwapChain* swapChain, RenderTargetView* source, std::uint32_t syncInterval) {
+  if (swapChain == nullptr || source == nullptr) return;
+  const auto* from = concrete<GlRenderTargetView>(source);
+  showInWindow(concrete<GlSwapChain>(swapChain), from->framebuffer(),
+               static_cast<GLint>(from->texture()->desc().width),
+               static_cast<GLint>(from->texture()->desc().height), syncInterval);
 }
 
 void prepareShaders(Device* device, VertexShader* vertex, PixelShader* pixel) {

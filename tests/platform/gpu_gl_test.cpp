@@ -352,9 +352,13 @@ TEST_F(GpuTest, ClipSpaceMapsAsDirect3DDoesWithTopLeftOriginAndYDown) {
   EXPECT_EQ(pixel(31, 24), kClear);
   EXPECT_EQ(pixel(0, kHeight - 1), kClear);
 
-  // Presenting shows the picture and leaves the back buffer as it was.
+  // Presenting shows the picture and leaves the back buffer as it was, also when the picture
+  // shown comes from another target.
   gpu::present(swapChain_, 0, 0);
   std::vector<std::uint8_t> before = pixels_;
+  readBack();
+  EXPECT_EQ(pixels_, before);
+  gpu::presentFrom(swapChain_, target_, 0);
   readBack();
   EXPECT_EQ(pixels_, before);
 }

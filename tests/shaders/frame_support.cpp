@@ -61,6 +61,7 @@ gpu::ShaderResourceView* makeView(const cpu_df::Texture& texture) {
 
 std::vector<std::uint8_t> drawFrame(Scene* scene) {
   renderFrame(scene);
+  putLatestPictureInBackBuffer();
   std::uint32_t width = 0, height = 0;
   std::vector<std::uint8_t> rgba = testing_support::readBackBuffer(&width, &height);
   EXPECT_EQ(width, static_cast<std::uint32_t>(kWidth));

@@ -10,15 +10,20 @@ best / median over the runs:
     with where the steady memory goes (code, the sample buffer, texture-sized blocks, the rest).
 Then, unless --no-scenes, it watches one run of the live show up to --show-until seconds and
 prints per scene (its place in the running order and variant): frames drawn, median frame
-time, frames per second, the render scale used, and how long the scene was on screen.
+time, frames per second, the render scale used (median and lowest; the level of the median:
+full size, the checkerboard, or the scale of a smaller picture), and how long the scene was on
+screen. For every world it then measures what the median level costs in looks: build/frame_quality
+draws the frame in the middle of the scene's slot at full size and at that level and gives the
+SSIM of the one against the other (--no-quality skips this).
 
 Without a DISPLAY it starts its own Xvfb (and stops it at the end). Sound goes to SDL's dummy
 driver unless SDL_AUDIODRIVER says otherwise. The machine's load average is printed with the
 figures: on a shared machine the wall-clock figures are noisy, CPU times less so.
 
-    tools/bench_startup.py [--program build/intro_fixed] [--runs 3] [--no-scenes]
+    tools/bench_startup.py [--program build/intro_fixed] [--runs 3] [--no-scenes] [--no-quality]
 """
 import argparse
+import math
 import os
 import re
 import shutil
@@ -35,6 +40,59 @@ SHOW_ROWS = [  # (variant, duration in seconds) of the running order
     ("9", 1.0), ("8", 25.0), ("1", 3.5), ("11", 5.0), ("1", 3.5), ("12", 25.0), ("1", 3.5),
     ("4", 15.0), ("7", 5.0), ("3", 8.0), ("1", 3.5), ("6", 15.0), ("1", 3.5), ("5", 15.0),
     ("15", 25.0), ("1", 3.5), ("13", 45.0)]
+
+
+def scale_level(scale):
+    """The render-scale level of a frame's reported scale: 0 full size, 1 the checkerboard (half
+    the pixels, reported as 0.7071), k >= 2 a smaller picture at scale 2^(-(k + 1) / 4)."""
+    if scale >= 0.999:
+        return 0
+    return max(1, round(-4.0 * math.log2(scale)) - 1)
+
+
+def level_name(level):
+    if level == 0:
+        return "full"
+    if level == 1:
+        return "checker"
+    return f"x{2.0 ** (-(level + 1) / 4.0):.2f}"
+
+
+def scene_starts():
+    """Show time at which each scene of the running order starts."""
+    starts, t = [], 0.0
+    for _, duration in SHOW_ROWS:
+        starts.append(t)
+        t += duration
+    return starts
+
+
+def world_quality(quality_program, rows, env):
+    """SSIM of each world's median level against full size, at the middle of its slot: a dict
+    from scene index to (show time, SSIM). Worlds are the scenes that scale (not 1, not 9)."""
+    starts = scene_starts()
+    requests = {}
+    for scene, variant, _, _, _, scale, _, _, slot in rows:
+        if variant in ("1", "9") or not 0 <= scene < len(starts):
+            continue
+        requests[scene] = (starts[scene] + slot / 2.0, scale_level(scale))
+    if not requests:
+        return {}
+    args = [quality_program, "--repeat", "1"] + [
+        f"{t:.2f}:{level}" for t, level in sorted(requests.values())]
+    result = subprocess.run(args, env=env, capture_output=True, text=True)
+    ssims, current = {}, None
+    for line in result.stdout.splitlines():
+        m = re.match(r"^t\s+(\S+)\s+variant", line)
+        if m:
+            current = float(m.group(1))
+            continue
+        m = re.search(r"SSIM (\S+)", line)
+        if m and current is not None:
+            ssims[round(current, 2)] = float(m.group(1))
+    if result.returncode != 0:
+        print(f"frame_quality failed ({result.returncode}): {result.stderr.strip()[-400:]}")
+    return {scene: (t, ssims.get(round(t, 2))) for scene, (t, _) in requests.items()}
 
 
 def start_xvfb():
@@ -211,6 +269,10 @@ def main():
                              "memory is read and a start-up run ends")
     parser.add_argument("--no-scenes", action="store_true",
                         help="skip the per-scene frame report of the live show")
+    parser.add_argument("--no-quality", action="store_true",
+                        help="skip the SSIM of each world's median level against full size")
+    parser.add_argument("--quality-program", default=os.path.join(
+        os.path.dirname(os.path.abspath(__file__)), "..", "build", "frame_quality"))
     parser.add_argument("--show-until", type=float, default=185.0,
                         help="seconds of show time the per-scene run watches (the last scene "
                              "starts at 160 s)")
@@ -278,11 +340,20 @@ def main():
             parts, blocks = run.breakdown
             print(f"peak resident memory {run.peak:.0f} MiB, at the end {run.steady:.0f} MiB: " +
                   ", ".join(f"{name} {value:.0f} MiB" for name, value in parts.items()))
+            rows = scene_report(run)
+            quality = {}
+            if not args.no_quality:
+                quality = world_quality(os.path.abspath(args.quality_program), rows, env)
             print(f"{'scene':>5} {'variant':>7} {'frames':>6} {'median ms':>9} {'fps':>6} "
-                  f"{'scale':>5} {'min':>5} {'on screen s':>11} {'slot s':>6}")
-            for scene, variant, n, median, fps, scale, low, shown, slot in scene_report(run):
+                  f"{'scale':>5} {'min':>5} {'level':>7} {'on screen s':>11} {'slot s':>6} "
+                  f"{'SSIM at':>7} {'SSIM':>6}")
+            for scene, variant, n, median, fps, scale, low, shown, slot in rows:
+                t, ssim = quality.get(scene, (None, None))
+                where = f"{t:7.1f}" if t is not None else f"{'':7}"
+                value = f"{ssim:6.3f}" if ssim is not None else f"{'':6}"
                 print(f"{scene:>5} {variant:>7} {n:>6} {median:>9.1f} {fps:>6.1f} "
-                      f"{scale:>5.2f} {low:>5.2f} {shown:>11.1f} {slot:>6.1f}")
+                      f"{scale:>5.2f} {low:>5.2f} {level_name(scale_level(scale)):>7} "
+                      f"{shown:>11.1f} {slot:>6.1f} {where} {value}")
             print(f"load average after: {' '.join(f'{x:.2f}' for x in os.getloadavg())}")
     finally:
         if xvfb is not None:

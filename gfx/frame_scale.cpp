@@ -25,9 +25,7 @@ SceneScale sceneScales[kMaxScaledScenes];
 
 ScaledTarget targets[RenderScaleChooser::kLevelCount];
 
-// The shader variant that fills in a checkerboard frame, and the pass drawn with it.
-const char* const kCheckerboardFillMod = "16";
-Scene* fillPass = nullptr;
+Scene* fillPass = nullptr;  // drawn with kCheckerboardFillShaderMod
 
 double steadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
@@ -53,6 +51,8 @@ RenderScaleChooser* chooserFor(Scene* scene) {
 }  // namespace
 
 double (*renderScaleClock)() = steadySeconds;
+
+const char* const kCheckerboardFillShaderMod = "16";
 
 void enableRenderScale(bool on) { enabled = on; }
 bool renderScaleEnabled() { return enabled; }
@@ -136,7 +136,7 @@ const ScaledTarget& scaledTarget(int level) {
 void prepareCheckerboardFill() {
   if (fillPass != nullptr) return;
   auto* fill = new Scene2D();
-  fill->shaderModString = kCheckerboardFillMod;
+  fill->shaderModString = kCheckerboardFillShaderMod;
   fill->createShaders();
   fill->init();
   fillPass = fill;

@@ -52,6 +52,8 @@ struct ScaledTarget {
 // on first use.
 bool reducedLevelReady(int level);
 const ScaledTarget& scaledTarget(int level);
+// The shader variant of the checkerboard's fill pass.
+extern const char* const kCheckerboardFillShaderMod;
 // The screen-filling pass that turns the checkerboard target, bound at t4, into the whole
 // picture; made on first use (or by prepareCheckerboardFill while loading), null if it failed.
 Scene* checkerboardFill();

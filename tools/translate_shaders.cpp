@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/frame_scale.h"
 #include "platform/shader/gl_shader_code.h"
 #include "platform/shader/hlsl_to_glsl.h"
 #include "platform/shader/shader_translations.h"
@@ -20,7 +21,8 @@
 
 namespace {
 
-// The variants in the order loading compiles them: the default first, then each scene's own.
+// The variants in the order loading compiles them: the default first, then each scene's own,
+// then the checkerboard's fill pass.
 std::vector<std::string> showVariants() {
   std::vector<std::string> variants = {kDefaultShaderMod};
   for (std::size_t row = 0; row < kShowRowCount; ++row) {
@@ -31,6 +33,8 @@ std::vector<std::string> showVariants() {
     for (const std::string& seen : variants) known = known || seen == variant;
     if (!known) variants.push_back(variant);
   }
+  // The pass that fills in a checkerboard frame, drawn once render scale takes a world there.
+  variants.push_back(kCheckerboardFillShaderMod);
   return variants;
 }
 

@@ -510,9 +510,9 @@ constexpr std::uint8_t unitParams[] = {
     3,                               // Multiply
     108, 72, 4,                      // Filter Band
                                      // Split
-    32, 128, 40, 64, 0, 0, 23, 1,    // Delay, 0.75 tick
+    60, 128, 40, 64, 0, 0, 23, 1,    // Delay, 0.75 tick: an echo on the left
     5,                               // Swap
-    32, 128, 40, 64, 0, 0, 24, 1,    // Delay, 0.5 tick
+    60, 92, 40, 64, 0, 0, 24, 1,     // Delay, 0.5 tick: on the right, softer and sooner; the hat sits off centre
     5,                               // Swap
     166, 35,                         // Output
 

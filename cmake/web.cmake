@@ -28,14 +28,18 @@ foreach(web_form ${WEB_FORMS})
 endforeach()
 # The SDL window system's own glue has no web counterpart.
 list(FILTER PLATFORM_SOURCES EXCLUDE REGEX ".*/window_lost_posix\\.cpp$")
-# Until the shaders come translated ahead of time (a web form of the shader compiler), the page
-# shows the setup screen and the window but no pictures: the device and the shader compiler are
-# left out, and calls into them stop the program once the show starts loading.
-file(GLOB WEB_SHADER_FORMS CONFIGURE_DEPENDS platform/shader/*_web.cpp)
-if(NOT WEB_SHADER_FORMS)
-  list(FILTER PLATFORM_SOURCES EXCLUDE REGEX ".*/platform/(gpu/gpu_gl|gpu/gl_|shader/).*\\.cpp$")
-  set(WEB_SHADERS_MISSING TRUE)
+# The page carries no shader compiler: the shader compiler's embedded form answers from the table
+# of GLSL ES translations that a native build wrote (INTRO_SHADER_TRANSLATIONS, see
+# CMakeLists.txt and tools/web/build.sh).
+set(INTRO_SHADER_TRANSLATIONS "" CACHE FILEPATH
+    "The table of shader translations written by a native build's translate_shaders")
+if(NOT EXISTS "${INTRO_SHADER_TRANSLATIONS}")
+  message(FATAL_ERROR "INTRO_SHADER_TRANSLATIONS must name the table a native build wrote "
+                      "(cmake --build build --target shader_translations)")
 endif()
+list(FILTER PLATFORM_SOURCES EXCLUDE REGEX
+     ".*/platform/shader/(shader_compiler_shaderc|gl_spirv_phis)\\.cpp$")
+list(APPEND PLATFORM_SOURCES ${INTRO_SHADER_TRANSLATIONS})
 add_library(intro_platform STATIC ${PLATFORM_SOURCES} ${PLATFORM_EMBEDDED_SOURCES})
 target_include_directories(intro_platform PUBLIC ${CMAKE_SOURCE_DIR})
 target_include_directories(intro_platform SYSTEM PRIVATE ${FREETYPE_WEB_INCLUDE})
@@ -63,9 +67,6 @@ set(WEB_LINK_OPTIONS
     -sEXIT_RUNTIME=1
     -sTOTAL_STACK=1048576
     "-sEXPORTED_RUNTIME_METHODS=['HEAPF32','HEAPU8','ENV']")
-if(WEB_SHADERS_MISSING)
-  list(APPEND WEB_LINK_OPTIONS -sERROR_ON_UNDEFINED_SYMBOLS=0)
-endif()
 # The page's side of each web form sits beside it as NAME_web.js.
 file(GLOB WEB_LIBRARIES CONFIGURE_DEPENDS platform/*/*_web.js)
 foreach(library ${WEB_LIBRARIES})

@@ -93,7 +93,13 @@ TextureWorkshop::TextureWorkshop(const int* indices, int count, int threads, int
   platform::fontMetrics(kCardCellHeight);
   products_.reserve(static_cast<std::size_t>(std::max(count, 0)));
   for (int k = 0; k < count; ++k) addProduct(indices[k]);
-  for (int k = 0; k < threads; ++k) workers_.emplace_back([this] { workerLoop(); });
+  for (int k = 0; k < threads; ++k) {
+    try {
+      workers_.emplace_back([this] { workerLoop(); });
+    } catch (const std::system_error&) {
+      break;  // no thread to be had (a page in a browser): take() makes each image itself
+    }
+  }
 }
 
 TextureWorkshop::~TextureWorkshop() {

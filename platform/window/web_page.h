@@ -21,7 +21,7 @@ constexpr const char* kCanvasSelector = "#canvas";
 void showFrameAndWait(Window* window);
 
 // Runs the idle work (platform/os/idle_work.h) for up to budgetMilliseconds now: each job once,
-// in the order they came, each with what is left of the budget.
+// in the order they came, each with an even share of what is left of the budget.
 void runIdleWork(double budgetMilliseconds);
 
 // The setup screen's "Fit the window" choice: the next window created takes the page's (or, in

@@ -26,6 +26,7 @@ void web_hide_text();
 void web_wait_for_frame();
 void web_wait_for_message();
 void web_wake_message_waiter();
+void web_program_ending(int code);
 }
 
 namespace platform {
@@ -207,7 +208,20 @@ void drawText(Window* window, int x, int y, const char* text) {
 
 // ---- Messages ----------------------------------------------------------------------------------
 
-bool peekMessage(Message* message) { return takeMessage(message); }
+bool peekMessage(Message* message) {
+  if (!takeMessage(message)) return false;
+  // Only the show's main loop peeks: its quit message ends the program.
+  if (message->message == kMessageQuit) web_program_ending(static_cast<int>(message->wParam));
+  return true;
+}
+
+bool messageWaiting(std::uint32_t message, std::uintptr_t key) {
+  const bool keyMessage = message == kMessageKeyDown || message == kMessageKeyUp;
+  for (const Message& queued : windowSystem().queue) {
+    if (queued.message == message && (!keyMessage || queued.wParam == key)) return true;
+  }
+  return false;
+}
 
 int getMessage(Message* message) {
   while (!takeMessage(message)) {

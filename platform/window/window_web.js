@@ -68,6 +68,13 @@ mergeInto(LibraryManager.library, {
     });
   },
 
+  // The program's main loop took its quit message: what is left runs without waiting, and then
+  // the page learns the exit code. (A program that waited on the way returns from main without
+  // reaching the runtime's own exit.)
+  web_program_ending: function (code) {
+    setTimeout(function () { if (Module.onExit) Module.onExit(code); }, 0);
+  },
+
   web_wake_message_waiter: function () {
     var wakeUp = Module.webMessageWaiter;
     if (!wakeUp) return;

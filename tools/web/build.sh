@@ -24,9 +24,19 @@ start=$SECONDS
 deps=$(bash tools/web/deps.sh | tail -n 1)
 echo "web: dependencies ready ($((SECONDS - start)) s): $deps" >&2
 
+# The page carries no shader compiler: the native build's translate_shaders writes every shader
+# stage's GLSL ES text into a table that the page embeds.
+start=$SECONDS
+if [[ ! -f build/CMakeCache.txt ]]; then
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
+fi
+cmake --build build -j "${VANTOR_WEB_JOBS:-2}" --target shader_translations >/dev/null
+translations=$repo/build/generated/shader_translations.cpp
+echo "web: shader translations ready ($((SECONDS - start)) s)" >&2
+
 start=$SECONDS
 emcmake cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTOR_WEB_DEPS="$deps" \
-  "${launcher[@]}" >/dev/null
+  -DINTRO_SHADER_TRANSLATIONS="$translations" "${launcher[@]}" >/dev/null
 cmake --build "$build" -j "${VANTOR_WEB_JOBS:-2}"
 echo "web: project built ($((SECONDS - start)) s)" >&2
 

@@ -23,6 +23,10 @@ EM_JS(void, web_hand_frame, (double time, const std::uint8_t* rgba, int width, i
   Module.onFrame(time, HEAPU8.slice(rgba, rgba + width * height * 4), width, height);
 });
 
+EM_JS(void, web_frames_done, (), {
+  setTimeout(function () { if (Module.onExit) Module.onExit(0); }, 0);
+});
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -70,5 +74,8 @@ int main(int argc, char** argv) {
     }
     web_hand_frame(time, rgba.data(), settings.width, settings.height);
   }
+  // main returning after the show waited for the browser does not reach the runtime's exit: the
+  // page learns the end from here.
+  web_frames_done();
   return 0;
 }

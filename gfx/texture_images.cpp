@@ -7,6 +7,7 @@
 #include <chrono>
 #include <iterator>
 #include <new>
+#include <system_error>
 
 #include "gfx/text_cards.h"
 #include "platform/os/memory.h"

@@ -173,6 +173,7 @@ TEST_F(RenderScaleFrame, CheckerboardFillFollowsEdgesAndReachesThePictureBorder)
   gpu::psSetShaderResource(immediateContext, 4, view);
   const std::vector<std::uint8_t> rgba = drawFrame(fill);
   gpu::psSetShaderResource(immediateContext, 4, nullptr);
+  view->release();
 
   int off = 0;
   int worst = 0;

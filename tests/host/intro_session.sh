@@ -140,8 +140,8 @@ wait "$pid" 2>/dev/null
 pid=""
 echo "ok: Enter runs the show"
 
-# 4. A screen narrower than the dialog.
-if command -v xvfb-run >/dev/null; then
+# 4. A screen narrower than the dialog (the Windows pass leaves it out: see tools/windows/test.sh).
+if command -v xvfb-run >/dev/null && [[ -z "${INTRO_SESSION_SKIP_NARROW:-}" ]]; then
   xvfb-run -a -s "-screen 0 320x240x24" bash "$0" --narrow "$program" ||
     fail "the dialog on a narrow screen"
   echo "ok: on a narrow screen the dialog stays on it"

@@ -76,6 +76,8 @@ TEST(WavFile, TheOldFileStaysUntilTheNewOneIsClosedComplete) {
     synth::WavWriter stopped;  // a render that ends early: dropped by its destructor
     ASSERT_TRUE(stopped.open(path, 2, 44100));
     ASSERT_TRUE(stopped.write(longer.data(), 1000));
+  }
+  {
     synth::WavWriter abandoned;
     ASSERT_TRUE(abandoned.open(path, 2, 44100));
     ASSERT_TRUE(abandoned.write(longer.data(), 1000));

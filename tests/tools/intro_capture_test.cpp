@@ -136,7 +136,10 @@ TEST_F(IntroCaptureTest, UnwritableOutputsAreRefusedFirst) {
     std::string saying;
   };
   const Case cases[] = {
+#ifndef _WIN32
+      // The Windows pass has no ffmpeg.exe, and a missing ffmpeg is reported before the output.
       {"--from 0 --to 1 " + at("taken.mp4"), "cannot create " + at("taken.mp4") + ": Is a directory"},
+#endif
       {"--frame 5 " + at("taken.png"), "cannot create " + at("taken.png") + ": Is a directory"},
       {"--wav " + at("plain/song.wav"),
        "cannot create " + at("plain/song.wav") + ": " + systemReasonForCreating(at("plain/song.wav"))},

@@ -24,6 +24,10 @@ fi
 
 export WINEPREFIX=${WINEPREFIX:-$build/wine-prefix}
 export WINEDEBUG=${WINEDEBUG:--all}
+# Started under Wine on a second, narrow X server, the setup dialog was not placed on that screen
+# (Wine keeps to the desktop of the display its server began with): the session test's
+# narrow-screen check runs for the native build only.
+export INTRO_SESSION_SKIP_NARROW=1
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 # Wine's user gets a home of its own, whose .asoundrc makes ALSA's default device the null one.
 export HOME=$build/wine-home
@@ -114,10 +118,7 @@ done
   start_wine_server
   trap 'wineserver -k 2>/dev/null || true' EXIT
   bash tests/host/intro_fixed_session.sh "$unpacked/intro_fixed"
-  # Started under Wine on a second, narrow X server, the dialog was not placed on that screen
-  # (Wine keeps to the desktop of the display its server began with); the narrow-screen check
-  # runs for the native build only.
-  INTRO_SESSION_SKIP_NARROW=1 bash tests/host/intro_session.sh "$unpacked/intro"
+  bash tests/host/intro_session.sh "$unpacked/intro"
   # The setup dialog, drawn by the show's own code on both systems, looks the same.
   dialog_picture "$unpacked/windows-dialog.png" "$unpacked/intro"
   dialog_picture "$unpacked/linux-dialog.png" "$repo/build/intro"

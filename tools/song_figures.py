@@ -107,3 +107,18 @@ def onsets_per_second(x):
         count += 1
         last = n
     return count / (len(mono) / rate)
+
+
+def crest_headroom(kick, stems, threshold=0.6):
+    """What the other tracks leave of the headroom where the kick is near its crest: at every
+    sample (either channel) where the kick stem's magnitude passes `threshold`, each other
+    stem's value in the kick's direction. Returns the 99.9th percentile of their sum and each
+    track's mean at the 0.1 % worst of those samples, as (value, {track: mean}). The kick
+    alone reaches 0.75 of full scale, so a sum above about 0.25 clips the mix."""
+    k = kick.astype(np.float64).ravel()
+    near = np.abs(k) > threshold
+    direction = np.sign(k[near])
+    along = {n: s.astype(np.float64).ravel()[near] * direction for n, s in stems.items()}
+    total = sum(along.values())
+    worst = total >= np.percentile(total, 99.9)
+    return np.percentile(total, 99.9), {n: float(v[worst].mean()) for n, v in along.items()}

@@ -68,17 +68,19 @@ def bass_part():
     line(song_rows, [(2, 0, 48)], (3, 12))       # C2 under the motif, before the kick enters
     for bar, first, rows in INTRO_BASS_GAPS:
         line(song_rows, [(bar, first, 40)], (bar, first + rows))
-    # The snare rolls into the two drops have no kick under them: there the bass leaves the low
-    # end for a high B (the sixth of the D chord), softened by the instrument's low pass, and
-    # holds it into the drop's first beat.
+    # The snare roll into the first drop has no kick under it: there the bass leaves the low end
+    # for a high B (the sixth of the D chord), softened by the instrument's low pass, and lets
+    # it go on the drop's first beat, where the kick needs the headroom.
     # The builds just before the drops (the pluck and the closing section) stand on the lowest
     # tones, E1 under C and D1 under D: the drop that follows rises to C2 and sounds fuller.
-    line(song_rows,
-         chord_changes(16, 23) + chord_changes(24, 32, tones=LOW_BASS) + [(33, 0, 83)] +
-         drop_line(34, 50) + drop_line(51, 66, restate=False, answers=False), (67, 0))
+    line(song_rows, chord_changes(16, 23) + chord_changes(24, 32, tones=LOW_BASS) + [(33, 0, 83)],
+         (34, 0))
+    line(song_rows, drop_line(34, 50) + drop_line(51, 66, restate=False, answers=False), (67, 0))
+    # The breakdown's last bar: the high B (the sixth of the D chord) over the pads, let go
+    # where the bridge begins; the bar before the finale leaves the snare roll on its own.
+    line(song_rows, [(71, 0, 71)], (72, 0))
+    line(song_rows, chord_changes(76, 88) + chord_changes(89, 103, tones=LOW_BASS), (104, 0))
     # The finale's last phrase answers sooner.
-    line(song_rows,
-         chord_changes(76, 88) + chord_changes(89, 103, tones=LOW_BASS) + [(104, 0, 71)] +
-         drop_line(105, 120) + drop_line(121, 128, answer_row=6) + chord_changes(129, 136),
-         (137, 0))
+    line(song_rows, drop_line(105, 120) + drop_line(121, 128, answer_row=6) +
+         chord_changes(129, 136), (137, 0))
     return [tuple(song_rows[i:i + ROWS]) for i in range(0, len(song_rows), ROWS)]

@@ -184,5 +184,5 @@ def closing_part():
     put(t12, 113, [held(79), HOLD, held(76), HOLD, held(83), HOLD, held(78), held_release(81)])
     put(t12, 121, [held(83), HOLD, held(88), HOLD, held(86), HOLD, held(83), HOLD_RELEASE,
                    held(95), HOLD, held(91), HOLD_RELEASE, held(88), HOLD, HOLD, HOLD_RELEASE])
-    t12[137] = held_release(64, 8)
+    t12[137] = held(64)          # the last note, let go as the song falls silent
     return t12

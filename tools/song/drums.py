@@ -68,12 +68,13 @@ def hat_part():
     put(t9, 16, each_bar(16, 23, hats(HAT_OFF)))
     put(t9, 30, each_bar(30, 33, hats(HAT_OFF)))    # the pluck section opens without them
     t9[31] = HAT_SIXTEENTHS
-    put(t9, 34, each_bar(34, 50, hats(HAT_OPEN, HAT_FILL)))
+    put(t9, 34, each_bar(34, 50, hats(HAT_OFF, HAT_FILL)))
     put(t9, 51, each_bar(51, 66, hats(HAT_OFF, HAT_FILL)))
     t9[104] = HAT_ENTRY
     t9[66] = HAT_FILL
     put(t9, 80, [PINNED[147]] * 9)
-    put(t9, 105, each_bar(105, 128, hats(HAT_OPEN, HAT_FILL)))
+    put(t9, 105, each_bar(105, 128, hats(HAT_OFF, HAT_FILL)))
+    put(t9, 121, [HAT_OPEN] * 7)                     # the finale's last phrase opens the hats
     for bar in (40, 48, 57, 65, 111, 119):           # two-bar fills close the drops' phrases
         t9[bar] = HAT_FILL
     return t9

@@ -121,46 +121,59 @@ def pad_part():
     return t4
 
 
-# --- Track 5: the lead.
+# --- Track 5: the lead. It sounds between the kicks: each beat's note starts a sixteenth after
+# the kick and is let go on the next one, so the lead pulses with the beat and leaves the kick's
+# crest its headroom (its echoes, two and four rows on, start off the beat as well). Only the
+# drops' very first note starts on the downbeat. A held tone is struck again on every beat.
 
-LEAD_A = [P('64 - - 67 - - 71 - - - 69 - 67 - - .'), P('64 - - - - - - - . . 62 - 64 - - .'),
-          P('67 - - 72 - - 71 - - - 69 - 67 - - .'), P('64 - - - - - - - - - - - . . . .'),
-          P('71 - - 74 - - 79 - - - 78 - 74 - - .'), P('71 - - - - - - - . . 69 - 71 - - .'),
-          P('69 - - 66 - - 69 - - - 74 - 71 - - .'), P('69 - - - - - - - 66 - - - 62 - - .')]
-LEAD_B = [P('76 - - - 74 - 71 - - - 74 - 76 - - -'), P('79 - - - - - 76 - - - - - 74 - - .'),
-          P('76 - - - 72 - 67 - - - 72 - 76 - - -'), P('79 - - - - - 83 - - - - - - - - .'),
-          P('81 - - - 79 - 74 - - - 79 - 81 - - -'), P('83 - - - - - 79 - - - 78 - - - - .'),
-          P('78 - - - 74 - 69 - - - 74 - 78 - - -'), P('81 - - - - - - - 78 - - - 74 - - .')]
+LEAD_A = [P('64 - - - . 67 - - . 71 - - . 67 - -'), P('. 64 - - . 64 - - . 62 - - . 64 - -'),
+          P('. 67 - - . 72 - - . 71 - - . 67 - -'), P('. 64 - - . 64 - - . 64 - - . . . .'),
+          P('. 71 - - . 74 - - . 79 - - . 74 - -'), P('. 71 - - . 71 - - . 69 - - . 71 - -'),
+          P('. 69 - - . 66 - - . 69 - - . 71 - -'), P('. 69 - - . 69 - - . 66 - - . . . .')]
+LEAD_B = [P('. 76 - - . 74 - - . 71 - - . 76 - -'), P('. 79 - - . 79 - - . 76 - - . 74 - -'),
+          P('. 76 - - . 72 - - . 67 - - . 76 - -'), P('. 79 - - . 79 - - . 83 - - . 83 - -'),
+          P('. 81 - - . 79 - - . 74 - - . 81 - -'), P('. 83 - - . 83 - - . 79 - - . 78 - -'),
+          P('. 78 - - . 74 - - . 69 - - . 78 - -'), P('. 81 - - . 81 - - . 78 - - . . . .')]
 
 
 def lead_part():
     t5 = track_of()
-    put(t5, 34, LEAD_A + LEAD_B + [P('66 - - - - - - - 62 - - - 38 - - .')])
-    put(t5, 105, LEAD_A + LEAD_B + LEAD_A[:3] + [P('64 - - - - - - - 67 - 71 - 76 - - .')])
+    put(t5, 34, LEAD_A + LEAD_B + [P('. 66 - - . 66 - - . 62 - - . 38 - -')])
+    put(t5, 105, LEAD_A + LEAD_B + LEAD_A[:3] + [P('. 64 - - . 64 - - . 67 - - . 76 - -')])
     return t5
 
 
 # --- Track 6: the phase-modulated arpeggio.
 
+# In the drop the arpeggio keeps off the kick: three-three-two from the sixteenth after the beat,
+# each note let go by the next kick at the latest.
+ARP_ROWS = ((1, 2), (3, 1), (6, 2), (9, 2), (11, 1), (14, 2))     # (row, rows held)
+
+
 def fm_arp(bar, chord, i):
-    t = tones(chord, 52 if i % 8 < 4 else 64)
-    if i % 8 >= 6:
-        return notes_at({0: t[3], 3: t[2], 6: t[1], 8: t[0], 11: t[1], 14: t[2]}, length=2)
-    return notes_at({0: t[0], 3: t[1], 6: t[2], 8: t[3], 11: t[2], 14: t[1]}, length=2)
+    t = tones(chord, 64 if i % 8 < 4 else 71)
+    order = (3, 2, 1, 0, 1, 2) if i % 8 >= 6 else (0, 1, 2, 3, 2, 1)
+    rows = [0] * 16
+    first = ((0, 3),) if i % 8 < 2 else ARP_ROWS[:1]     # a phrase opens on the downbeat
+    for (row, held), k in zip(first + ARP_ROWS[1:], order):
+        rows[row:row + held] = [t[k]] + [1] * (held - 1)
+    if i % 8 < 2:
+        rows[0] = 52          # ... with the low E, under the arpeggio that answers it above
+    return tuple(rows)
 
 
 def fm_sparse(bar, chord, i):
     t = tones(chord, 64 if i < 8 else 60)
-    if i % 4:
-        return notes_at({0: t[2], 6: t[3]}, length=4)
-    return notes_at({0: t[2], 6: t[3], 10: t[4]}, length=3)
+    if i % 4:      # a sixteenth after the beat, clear of the kick once it comes back
+        return notes_at({1: t[2], 6: t[3]}, length=4)
+    return notes_at({1: t[2], 6: t[3], 10: t[4]}, length=3)
 
 
 def arp_part():
     t6 = track_of()
     put(t6, 51, each_bar(51, 66, fm_arp))
     put(t6, 72, each_bar(72, 88, fm_sparse))
-    t6[88] = P('86 - - - - - - - - - - - . . . .')
+    t6[88] = P('. 86 - - - - - - - - - - - . . .')
     return t6
 
 

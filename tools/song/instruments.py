@@ -108,7 +108,7 @@ INSTRUMENTS = [
         (OP, [SWAP], 'Swap'),
         (DELAY, [56, 100, 88, 72, 0, 0, 21, 1], 'Delay, 160 samples'),
         (OP, [SWAP], 'Swap'),
-        (OUT, level(46, 62, 2.3), 'Output'),
+        (OUT, level(46, 62, 5.3), 'Output'),
     ]),
     ('Instrument 4: a warm pad of two ramps and a sine, its brightness following a second '
      'envelope.',

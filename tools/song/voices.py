@@ -76,9 +76,9 @@ def bell(bar, chord, i):
         return notes_at({0: 52, 4: t[2], 8: t[1], 12: t[0]}, length=3)
     if i % 4 == 3:
         return SILENT
-    if i % 2 == 0:
-        return notes_at({4: t[2], 7: t[1], 10: t[0]}, length=3)
-    return notes_at({4: t[3], 10: t[2]}, length=3)
+    if i % 2 == 0:       # from the sixteenth after the second beat, clear of the kick
+        return notes_at({5: t[2], 7: t[1], 10: t[0]}, length=3)
+    return notes_at({5: t[3], 10: t[2]}, length=3)
 
 
 def bell_part():
@@ -90,8 +90,8 @@ def bell_part():
     put(t3, 105, each_bar(105, 120, bell))
     t3[117] = SILENT
     t3[105] = bell(105, CHORDS[105], 2)
-    t3[120] = P('. . . . 81 - - 78 - - 74 - - . . .')
-    t3[118] = notes_at({4: 83, 10: 74}, length=3)   # B and D under the lead's F#
+    t3[120] = P('. . . . . 81 - 78 - - 74 - - . . .')
+    t3[118] = notes_at({5: 83, 10: 74}, length=3)   # B and D under the lead's F#
     return t3
 
 

@@ -30,9 +30,8 @@ namespace {
 
 constexpr float kClearColor[4] = {0.0f, 0.125f, 0.3f, 1.0f};
 constexpr float kMillisecondsToSeconds = 0.001f;
-// The texture slots the checkerboard's passes read the drawn pixels and the blocks' marks from.
+// The texture slot the checkerboard fill pass reads the drawn pixels from.
 constexpr std::uint32_t kCheckerboardSlot = 4;
-constexpr std::uint32_t kCheckerboardMarksSlot = 5;
 // −π/180: the view turns the world back by the camera's angles (degrees).
 const float kNegativeDegreesToRadians = std::bit_cast<float>(0xBC8EFA35u);
 
@@ -109,35 +108,19 @@ void setFullViewport() {
   gpu::rsSetViewport(immediateContext, full);
 }
 
-// The scene's own pass again, at full size over the filled checkerboard frame: the fill left out
-// the gaps of the blocks where neighbours disagree too much (thin lines, hard edges, corners),
-// and only those still hold the depth buffer's clear value, so the depth test lets the pass
-// shade them and nothing else.
-void shadeUntrustedGaps(Scene* scene) {
-  bindSceneShaders(scene);
-  ConstantBuffer cb{};
-  fillFrameRecord(&cb, scene, clientWidth, clientHeight);
-  scene->render(&cb);
-}
-
-// Draws from now on into `target`, depth cleared, over its whole size.
-void drawInto(const ScaledTarget& target) {
-  gpu::omSetRenderTargets(immediateContext, target.color, target.depth);
-  gpu::clearDepthStencilView(immediateContext, target.depth, gpu::kClearDepth, 1.0f, 0);
-  gpu::Viewport viewport;
-  viewport.width = static_cast<float>(target.width);
-  viewport.height = static_cast<float>(target.height);
-  gpu::rsSetViewport(immediateContext, viewport);
-}
-
 // A screen-filling pass drawn with fewer pixels than the window has, into the level's target. A
 // smaller picture is drawn with the record's picture size set to the target's, and present
-// scales it straight to the window; a checkerboard frame is drawn with the window's picture size,
-// the fill pass fills its gaps into the back buffer, and the scene's pass shades those it left.
+// scales it straight to the window; a checkerboard frame is drawn with the window's picture size
+// and the fill pass fills its gaps into the back buffer.
 void renderReduced(Scene* scene, int level) {
   const bool checkerboard = level == RenderScaleChooser::kCheckerboardLevel;
   const ScaledTarget& target = scaledTarget(level);
-  drawInto(target);
+  gpu::omSetRenderTargets(immediateContext, target.color, target.depth);
+  gpu::clearDepthStencilView(immediateContext, target.depth, gpu::kClearDepth, 1.0f, 0);
+  gpu::Viewport small;
+  small.width = static_cast<float>(target.width);
+  small.height = static_cast<float>(target.height);
+  gpu::rsSetViewport(immediateContext, small);
   bindSceneShaders(scene);
 
   ConstantBuffer cb{};
@@ -148,44 +131,21 @@ void renderReduced(Scene* scene, int level) {
 
   setFullViewport();
   if (checkerboard) {
-    // The fill pass and the scene's pass over it cover the back buffer whole: no colour clear.
-    completeCheckerboardFrame(scene, target.texture);
+    // The fill pass covers the back buffer whole: no colour clear.
+    gpu::omSetRenderTargets(immediateContext, renderTargetView, depthStencilView);
+    gpu::clearDepthStencilView(immediateContext, depthStencilView, gpu::kClearDepth, 1.0f, 0);
+    Scene* fill = checkerboardFill();
+    bindSceneShaders(fill);
+    gpu::psSetShaderResource(immediateContext, kCheckerboardSlot, target.texture);
+    ConstantBuffer fillRecord{};
+    fillFrameRecord(&fillRecord, fill, clientWidth, clientHeight);
+    fill->render(&fillRecord);
+    // Unbound, so that the next checkerboard frame never draws into a texture still bound.
+    gpu::psSetShaderResource(immediateContext, kCheckerboardSlot, nullptr);
   } else {
     gpu::omSetRenderTargets(immediateContext, renderTargetView, depthStencilView);
   }
 }
-
-}  // namespace
-
-void completeCheckerboardFrame(Scene* scene, gpu::ShaderResourceView* drawn) {
-  // The blocks' marks, one pixel per block.
-  const ScaledTarget& marks = checkerboardMarksTarget();
-  drawInto(marks);
-  Scene* marksPass = checkerboardMarks();
-  bindSceneShaders(marksPass);
-  gpu::psSetShaderResource(immediateContext, kCheckerboardSlot, drawn);
-  ConstantBuffer marksRecord{};
-  fillFrameRecord(&marksRecord, marksPass, clientWidth, clientHeight);
-  marksPass->render(&marksRecord);
-
-  // The fill, into the back buffer.
-  setFullViewport();
-  gpu::omSetRenderTargets(immediateContext, renderTargetView, depthStencilView);
-  gpu::clearDepthStencilView(immediateContext, depthStencilView, gpu::kClearDepth, 1.0f, 0);
-  Scene* fill = checkerboardFill();
-  bindSceneShaders(fill);
-  gpu::psSetShaderResource(immediateContext, kCheckerboardSlot, drawn);
-  gpu::psSetShaderResource(immediateContext, kCheckerboardMarksSlot, marks.texture);
-  ConstantBuffer fillRecord{};
-  fillFrameRecord(&fillRecord, fill, clientWidth, clientHeight);
-  fill->render(&fillRecord);
-  // Unbound, so that the next checkerboard frame never draws into a texture still bound.
-  gpu::psSetShaderResource(immediateContext, kCheckerboardSlot, nullptr);
-  gpu::psSetShaderResource(immediateContext, kCheckerboardMarksSlot, nullptr);
-  if (scene != nullptr) shadeUntrustedGaps(scene);
-}
-
-namespace {
 
 // Whether the level draws a smaller picture that present shows from its own target.
 bool presentedFromTarget(int level) { return level > RenderScaleChooser::kCheckerboardLevel; }
@@ -321,10 +281,9 @@ void warmUpScene(Scene* scene) {
     const auto end = Clock::now();
     const std::chrono::duration<double> pixelTime = (end - middle) - (middle - start);
     noteProbeDraw(scene, pixelTime.count(), kProbeWidth * kProbeHeight - kWarmUpSize * kWarmUpSize);
-    // The checkerboard's passes, ready before any scene may need them.
-    if (checkerboardFill() != nullptr && checkerboardMarks() != nullptr && !fillWarmedUp) {
+    // The checkerboard's fill pass, ready before any scene may need it.
+    if (checkerboardFill() != nullptr && !fillWarmedUp) {
       drawWarmUp(checkerboardFill(), target, kWarmUpSize, kWarmUpSize);
-      drawWarmUp(checkerboardMarks(), target, kWarmUpSize, kWarmUpSize);
       fillWarmedUp = true;
     }
   }

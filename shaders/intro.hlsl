@@ -1,8 +1,7 @@
 // The show's one shader program. Every scene compiles it with its own SHADER_MOD, which picks
 // the pixel stage's variant: 1 shades meshes by their normals, 3 zooms into the Mandelbrot set,
-// 9 draws the loading bar, 16 fills in a checkerboard frame and 17 marks the blocks of it that
-// the fill cannot be trusted with; the ray-marched worlds take the other numbers. Each later
-// section uses only earlier ones.
+// 9 draws the loading bar, 16 fills in a checkerboard frame; the ray-marched worlds take the
+// other numbers. Each later section uses only earlier ones.
 
 #define EPSILON 0.001
 #define E EPSILON
@@ -834,46 +833,6 @@ float3 df_render2( float3 p0, float3 dir0, float3 lightPos = float3( 0, 2, 10 ),
     return r;
 }
 
-// ---- Checkerboard frames ------------------------------------------------------------------------
-
-// The four drawn neighbours of the checkerboard gap (x, y), read from texture4 (half the
-// picture's width: its pixel (i, y) is the picture's (2i + y mod 2, y)). At the picture's edges a
-// missing neighbour is taken from the other side.
-void checkerNeighbours( int x, int y, out float3 l, out float3 r, out float3 u, out float3 d )
-{
-    int w = (int)width;
-    int h = (int)height;
-    l = texture4.Load( int3( ( x > 0 ? x - 1 : x + 1 ) >> 1, y, 0 ) ).rgb;
-    r = texture4.Load( int3( ( x + 1 < w ? x + 1 : x - 1 ) >> 1, y, 0 ) ).rgb;
-    u = texture4.Load( int3( x >> 1, y > 0 ? y - 1 : y + 1, 0 ) ).rgb;
-    d = texture4.Load( int3( x >> 1, y + 1 < h ? y + 1 : y - 1, 0 ) ).rgb;
-}
-
-// How far a gap's neighbours may disagree before the fill is not trusted and the gap is shaded in
-// full. A thin line through a gap leaves each pair agreeing within itself, so the fill would mix
-// line and ground, and a hard edge's staircase cannot be placed from four pixels: both show as a
-// wide spread of brightness among the four. Where both pairs differ in colour, the gap sits at a
-// corner.
-#define CHECKER_SHADE_SPREAD 0.35
-
-float luma( float3 c )
-{
-    return dot( c, float3( 0.299, 0.587, 0.114 ) );
-}
-
-// Whether the checkerboard gap (x, y) is one the fill cannot be trusted with: its neighbours'
-// brightness spreads too far, or its left-right and up-down pairs both differ in colour.
-bool checkerGapUntrusted( int x, int y )
-{
-    float3 l, r, u, d;
-    checkerNeighbours( x, y, l, r, u, d );
-    float dh = dot( abs( l - r ), float3( 1, 1, 1 ) );
-    float dv = dot( abs( u - d ), float3( 1, 1, 1 ) );
-    float4 b = float4( luma( l ), luma( r ), luma( u ), luma( d ) );
-    float spread = max( max( b.x, b.y ), max( b.z, b.w ) ) - min( min( b.x, b.y ), min( b.z, b.w ) );
-    return max( spread, 0.75 * min( dh, dv ) ) > CHECKER_SHADE_SPREAD;
-}
-
 PS_INPUT VS( VS_INPUT input )
 {
     PS_INPUT output = (PS_INPUT)0;
@@ -988,9 +947,8 @@ float4 PS( PS_INPUT input ) : SV_Target
     {
         // The gaps of a checkerboard frame (texture4, half the picture's width, drawn as above),
         // each filled from its four drawn neighbours: the means of the left and right pair and
-        // of the upper and lower pair, mixed by how little each pair differs. The gaps of a
-        // block marked in texture5 (variant 17) are left out: they keep the depth buffer's clear
-        // value, so the scene's own pass, drawn next at full size, shades only those.
+        // of the upper and lower pair, mixed by how little each pair differs. At the picture's
+        // edges a missing neighbour is taken from the other side.
         int x = (int)input.Pos.x;
         int y = (int)input.Pos.y;
         if ( ( ( x + y ) & 1 ) == 0 )
@@ -999,10 +957,12 @@ float4 PS( PS_INPUT input ) : SV_Target
         }
         else
         {
-            if ( texture5.Load( int3( x >> 2, y >> 1, 0 ) ).r > 0.5 )
-                discard;
-            float3 l, r, u, d;
-            checkerNeighbours( x, y, l, r, u, d );
+            int w = (int)width;
+            int h = (int)height;
+            float3 l = texture4.Load( int3( ( x > 0 ? x - 1 : x + 1 ) >> 1, y, 0 ) ).rgb;
+            float3 r = texture4.Load( int3( ( x + 1 < w ? x + 1 : x - 1 ) >> 1, y, 0 ) ).rgb;
+            float3 u = texture4.Load( int3( x >> 1, y > 0 ? y - 1 : y + 1, 0 ) ).rgb;
+            float3 d = texture4.Load( int3( x >> 1, y + 1 < h ? y + 1 : y - 1, 0 ) ).rgb;
             float dh = dot( abs( l - r ), float3( 1, 1, 1 ) );
             float dv = dot( abs( u - d ), float3( 1, 1, 1 ) );
             // Along the direction in which the neighbours differ less: across an edge the mean
@@ -1010,26 +970,6 @@ float4 PS( PS_INPUT input ) : SV_Target
             float wh = ( dv + 0.01 ) / ( dh + dv + 0.02 );
             color.rgb = wh * 0.5 * ( l + r ) + ( 1 - wh ) * 0.5 * ( u + d );
         }
-        break;
-    }
-    case 17:
-    {
-        // One pixel per block of 4 x 2 pixels of a checkerboard frame's picture (width and
-        // height are the picture's): 1 where a gap of the block is one the fill cannot be
-        // trusted with, and then the scene's pass shades every gap of the block. A software
-        // rasterizer shades a 4 x 2 block as one, at the cost of its slowest pixel, so the
-        // block's other gaps come at no cost.
-        int bx = 4 * (int)input.Pos.x;
-        int by = 2 * (int)input.Pos.y;
-        bool untrusted = false;
-        [unroll] for ( int k = 0; k < 4; k++ )
-        {
-            int gy = by + ( k >> 1 );
-            int gx = bx + ( ( gy + 1 ) & 1 ) + 2 * ( k & 1 );  // the gaps of the block's row gy
-            if ( gx < (int)width && gy < (int)height && checkerGapUntrusted( gx, gy ) )
-                untrusted = true;
-        }
-        color = untrusted ? float4( 1, 1, 1, 1 ) : float4( 0, 0, 0, 1 );
         break;
     }
     case 9:

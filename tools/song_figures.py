@@ -109,16 +109,21 @@ def onsets_per_second(x):
     return count / (len(mono) / rate)
 
 
-def crest_headroom(kick, stems, threshold=0.6):
-    """What the other tracks leave of the headroom where the kick is near its crest: at every
-    sample (either channel) where the kick stem's magnitude passes `threshold`, each other
-    stem's value in the kick's direction. Returns the 99.9th percentile of their sum and each
-    track's mean at the 0.1 % worst of those samples, as (value, {track: mean}). The kick
-    alone reaches 0.75 of full scale, so a sum above about 0.25 clips the mix."""
+
+def crest_samples(kick, threshold=0.6):
+    """Where the kick is near its crest: the flat indices (both channels) at which the kick
+    stem's magnitude passes `threshold`, and the kick's sign there."""
     k = kick.astype(np.float64).ravel()
-    near = np.abs(k) > threshold
-    direction = np.sign(k[near])
-    along = {n: s.astype(np.float64).ravel()[near] * direction for n, s in stems.items()}
+    near = np.flatnonzero(np.abs(k) > threshold)
+    return near, np.sign(k[near])
+
+
+def crest_headroom(along):
+    """What the other tracks leave of the headroom where the kick is near its crest. `along`
+    holds, per track, its stem's values at crest_samples' indices times the kick's sign. Returns
+    the 99.9th percentile of their sum and each track's mean at the 0.1 % worst of those
+    samples, as (value, {track: mean}). The kick alone reaches 0.75 of full scale, so a sum
+    above about 0.25 clips the mix."""
     total = sum(along.values())
     worst = total >= np.percentile(total, 99.9)
     return np.percentile(total, 99.9), {n: float(v[worst].mean()) for n, v in along.items()}

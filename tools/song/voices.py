@@ -153,12 +153,12 @@ ARP_ROWS = ((1, 2), (3, 1), (6, 2), (9, 2), (11, 1), (14, 2))     # (row, rows h
 def fm_arp(bar, chord, i):
     t = tones(chord, 64 if i % 8 < 4 else 71)
     order = (3, 2, 1, 0, 1, 2) if i % 8 >= 6 else (0, 1, 2, 3, 2, 1)
+    notes, spans = [t[k] for k in order], ARP_ROWS
+    if i % 8 < 2:    # a phrase opens on the downbeat with the low E, which the arpeggio answers
+        notes[0], spans = 52, ((0, 3),) + ARP_ROWS[1:]
     rows = [0] * 16
-    first = ((0, 3),) if i % 8 < 2 else ARP_ROWS[:1]     # a phrase opens on the downbeat
-    for (row, held), k in zip(first + ARP_ROWS[1:], order):
-        rows[row:row + held] = [t[k]] + [1] * (held - 1)
-    if i % 8 < 2:
-        rows[0] = 52          # ... with the low E, under the arpeggio that answers it above
+    for (row, held), note in zip(spans, notes):
+        rows[row:row + held] = [note] + [1] * (held - 1)
     return tuple(rows)
 
 

@@ -418,22 +418,22 @@ constexpr std::uint8_t unitParams[] = {
     40, 78, 96, 74, 93,              // Envelope: amplitude
     20, 76, 40, 70, 128,             // Envelope: tone
     80, 63,                          // ModStore to unit 7 gain
-    96, 84,                          // ModStore to unit 10 cutoff
+    72, 84,                          // ModStore to unit 10 cutoff: the low cut sweeps from about 400 Hz down to 170 Hz, so the held pad keeps its fundamental
     1,                               // Drop
     64, 60, 0, 128, 64, 60, 2,       // Oscillator Ramp
-    52, 68, 40, 120, 64, 60, 2,      // Oscillator Ramp, an octave down
+    76, 68, 40, 120, 64, 60, 2,      // Oscillator Ramp, an octave up
     76, 64, 0, 64, 64, 16, 1,        // Oscillator Sine, an octave up
     2,                               // Add
     2,                               // Add
     15, 110, 2,                      // Filter High: the low end belongs to the bass and the kick
-    70, 128,                         // HoldShaper: warmth
+    124, 128,                        // HoldShaper: saturated nearly to a square, loud for its peak, which must fit beside the kick's crest
     3,                               // Multiply
                                      // Split
-    64, 100, 84, 40, 0, 0, 22, 1,    // Delay, 224 samples: a bright comb on the left
+    56, 96, 64, 40, 0, 0, 22, 1,     // Delay, 224 samples: a bright comb on the left
     5,                               // Swap
-    64, 100, 40, 96, 0, 0, 22, 1,    // Delay, 224 samples: a short, dark one on the right; the two sides differ, so the pad is wide
+    56, 96, 40, 96, 0, 0, 22, 1,     // Delay, 224 samples: a short, dark one on the right; the two sides differ, so the pad is wide
     5,                               // Swap
-    25, 24,                          // Output
+    25, 6,                           // Output: little reverberation, whose tail would raise the peaks
 
     // Instrument 5: a pulse and a ramp with opposed vibrato (the lead).
     30, 76, 84, 40, 36,              // Envelope: let go within 4 ms, as the kick strikes
@@ -475,22 +475,22 @@ constexpr std::uint8_t unitParams[] = {
     40, 78, 96, 74, 78,              // Envelope: amplitude
     20, 76, 40, 70, 128,             // Envelope: tone
     80, 63,                          // ModStore to unit 7 gain
-    96, 84,                          // ModStore to unit 10 cutoff
+    72, 84,                          // ModStore to unit 10 cutoff: the low cut sweeps from about 400 Hz down to 170 Hz, so the held pad keeps its fundamental
     1,                               // Drop
     64, 60, 0, 128, 64, 60, 2,       // Oscillator Ramp
-    52, 68, 40, 120, 64, 60, 2,      // Oscillator Ramp, an octave down
+    76, 68, 40, 120, 64, 60, 2,      // Oscillator Ramp, an octave up
     76, 64, 0, 64, 64, 16, 1,        // Oscillator Sine, an octave up
     2,                               // Add
     2,                               // Add
     15, 110, 2,                      // Filter High: the low end belongs to the bass and the kick
-    70, 128,                         // HoldShaper: warmth
+    124, 128,                        // HoldShaper: saturated nearly to a square, loud for its peak, which must fit beside the kick's crest
     3,                               // Multiply
                                      // Split
-    64, 100, 84, 40, 0, 0, 22, 1,    // Delay, 224 samples: a bright comb on the left
+    56, 96, 64, 40, 0, 0, 22, 1,     // Delay, 224 samples: a bright comb on the left
     5,                               // Swap
-    64, 100, 40, 96, 0, 0, 22, 1,    // Delay, 224 samples: a short, dark one on the right; the two sides differ, so the pad is wide
+    56, 96, 40, 96, 0, 0, 22, 1,     // Delay, 224 samples: a short, dark one on the right; the two sides differ, so the pad is wide
     5,                               // Swap
-    25, 24,                          // Output
+    25, 6,                           // Output: little reverberation, whose tail would raise the peaks
 
     // Instrument 8: a sine whose pitch falls with its shaped second envelope (the kick).
     0, 32, 96, 76, 128,              // Envelope

@@ -24,24 +24,27 @@ def pluck_pad(first_gain):
         (ENV, [40, 78, 96, 74, first_gain], 'Envelope: amplitude'),
         (ENV, [20, 76, 40, 70, 128], 'Envelope: tone'),
         (MOD, [80, 63], 'ModStore to unit 7 gain'),
-        (MOD, [96, 84], 'ModStore to unit 10 cutoff'),
+        (MOD, [72, 84], 'ModStore to unit 10 cutoff: the low cut sweeps from about 400 Hz down '
+                            'to 170 Hz, so the held pad keeps its fundamental'),
         (OP, [DROP], 'Drop'),
         (OSC, [64, 60, 0, 128, 64, 60, RAMP], 'Oscillator Ramp'),
-        (OSC, [52, 68, 40, 120, 64, 60, RAMP], 'Oscillator Ramp, an octave down'),
+        (OSC, [76, 68, 40, 120, 64, 60, RAMP], 'Oscillator Ramp, an octave up'),
         (OSC, [76, 64, 0, 64, 64, 16, SINE], 'Oscillator Sine, an octave up'),
         (OP, [ADD], 'Add'),
         (OP, [ADD], 'Add'),
         (FLT, [15, 110, HIGH], 'Filter High: the low end belongs to the bass and the kick'),
-        (HOLD_SHAPER, [70, 128], 'HoldShaper: warmth'),
+        (HOLD_SHAPER, [124, 128],
+         'HoldShaper: saturated nearly to a square, loud for its peak, which must fit beside '
+         'the kick\'s crest'),
         (OP, [MUL], 'Multiply'),
         (SPLIT, [], 'Split'),
-        (DELAY, [64, 100, 84, 40, 0, 0, 22, 1], 'Delay, 224 samples: a bright comb on the left'),
+        (DELAY, [56, 96, 64, 40, 0, 0, 22, 1], 'Delay, 224 samples: a bright comb on the left'),
         (OP, [SWAP], 'Swap'),
-        (DELAY, [64, 100, 40, 96, 0, 0, 22, 1],
+        (DELAY, [56, 96, 40, 96, 0, 0, 22, 1],
          'Delay, 224 samples: a short, dark one on the right; the two sides differ, so the pad '
          'is wide'),
         (OP, [SWAP], 'Swap'),
-        (OUT, level(32, 30, -2), 'Output'),
+        (OUT, level(40, 10, -4), 'Output: little reverberation, whose tail would raise the peaks'),
     ]
 
 

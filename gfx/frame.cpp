@@ -108,10 +108,21 @@ void setFullViewport() {
   gpu::rsSetViewport(immediateContext, full);
 }
 
+// The scene's own pass again, at full size over the filled checkerboard frame: the fill left out
+// the gaps whose neighbours disagree too much (thin lines, dots, corners), and only those still
+// hold the depth buffer's clear value, so the depth test lets the pass shade them and nothing
+// else.
+void shadeUntrustedGaps(Scene* scene) {
+  bindSceneShaders(scene);
+  ConstantBuffer cb{};
+  fillFrameRecord(&cb, scene, clientWidth, clientHeight);
+  scene->render(&cb);
+}
+
 // A screen-filling pass drawn with fewer pixels than the window has, into the level's target. A
 // smaller picture is drawn with the record's picture size set to the target's, and present
-// scales it straight to the window; a checkerboard frame is drawn with the window's picture size
-// and the fill pass fills its gaps into the back buffer.
+// scales it straight to the window; a checkerboard frame is drawn with the window's picture size,
+// the fill pass fills its gaps into the back buffer, and the scene's pass shades those it left.
 void renderReduced(Scene* scene, int level) {
   const bool checkerboard = level == RenderScaleChooser::kCheckerboardLevel;
   const ScaledTarget& target = scaledTarget(level);
@@ -131,7 +142,7 @@ void renderReduced(Scene* scene, int level) {
 
   setFullViewport();
   if (checkerboard) {
-    // The fill pass covers the back buffer whole: no colour clear.
+    // The fill pass and the scene's pass over it cover the back buffer whole: no colour clear.
     gpu::omSetRenderTargets(immediateContext, renderTargetView, depthStencilView);
     gpu::clearDepthStencilView(immediateContext, depthStencilView, gpu::kClearDepth, 1.0f, 0);
     Scene* fill = checkerboardFill();
@@ -142,6 +153,7 @@ void renderReduced(Scene* scene, int level) {
     fill->render(&fillRecord);
     // Unbound, so that the next checkerboard frame never draws into a texture still bound.
     gpu::psSetShaderResource(immediateContext, kCheckerboardSlot, nullptr);
+    shadeUntrustedGaps(scene);
   } else {
     gpu::omSetRenderTargets(immediateContext, renderTargetView, depthStencilView);
   }

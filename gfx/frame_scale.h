@@ -54,8 +54,9 @@ bool reducedLevelReady(int level);
 const ScaledTarget& scaledTarget(int level);
 // The shader variant of the checkerboard's fill pass.
 extern const char* const kCheckerboardFillShaderMod;
-// The screen-filling pass that turns the checkerboard target, bound at t4, into the whole
-// picture; made on first use (or by prepareCheckerboardFill while loading), null if it failed.
+// The screen-filling pass that turns the checkerboard target, bound at t4, into the picture: it
+// leaves out (colour and depth untouched) the gaps amid thin detail, for the scene's own pass to
+// shade; made on first use (or by prepareCheckerboardFill while loading), null if it failed.
 Scene* checkerboardFill();
 void prepareCheckerboardFill();
 // Releases every target made and the fill pass (before the device goes).

@@ -20,7 +20,7 @@ RenderScaleChooser::RenderScaleChooser(float budgetMs) : budgetMs_(budgetMs) {}
 
 float RenderScaleChooser::pixelShare(int level) {
   if (level <= 0) return 1.0f;
-  if (level == kCheckerboardLevel) return 0.5f;
+  if (level == kCheckerboardLevel) return kCheckerboardShare;
   return static_cast<float>(std::exp2(-0.5 * static_cast<double>(level + 1)));
 }
 

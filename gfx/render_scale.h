@@ -5,10 +5,12 @@
 //
 // A pass's cost follows the number of pixels it shades, so a frame time measured at one level
 // predicts the time at another (time ~ the level's share of the window's pixels). The levels:
-// full size; then the checkerboard, which shades half the pixels on the window's own grid and
-// fills each gap from its four neighbours (sharper than a smaller picture of as many pixels, so
-// the scaled levels of one half and more of the pixels are left out); then smaller pictures at
-// scale 2^(-k/4), k = 3 to 12, down to an eighth of the window's side:
+// full size; then the checkerboard, which shades half the pixels on the window's own grid, fills
+// each gap from its four neighbours and shades in full the gaps amid neighbours that disagree
+// (thin lines, dots): about five eighths of the full-size cost, and much sharper than a smaller
+// picture of as many pixels, so the scaled levels of one half and more of the pixels are left
+// out; then smaller pictures at scale 2^(-k/4), k = 3 to 12, down to an eighth of the window's
+// side:
 //  - down only when two frames in a row at the current level were over the budget (or one frame
 //    far over it), straight to the level predicted to take about three quarters of the budget;
 //  - up only after several frames at the level, when even the slowest of them predicts that a
@@ -24,6 +26,10 @@ class RenderScaleChooser {
   static constexpr float kDefaultBudgetMs = 80.0f;  // longest frame, milliseconds
   static constexpr int kLevelCount = 12;            // full size down to scale 1/8
   static constexpr int kCheckerboardLevel = 1;
+  // The checkerboard's cost as a share of full size: the half it draws, the fill, and the gaps it
+  // shades in full (a tenth to a quarter of the picture's 4 x 2 blocks where the world has fine
+  // detail).
+  static constexpr float kCheckerboardShare = 0.625f;
   // Frames at a level before it may move up, and frames over budget before it moves down.
   static constexpr int kFramesBeforeUp = 4;
   static constexpr int kFramesBeforeDown = 2;
@@ -39,7 +45,8 @@ class RenderScaleChooser {
 
   int level() const { return level_; }
 
-  // The share of the window's pixels that level k shades: 1, 1/2, then 2^(-(k+1)/2).
+  // The share of the full-size cost that level k takes: 1, kCheckerboardShare, then the share
+  // of the window's pixels a smaller picture has, 2^(-(k+1)/2).
   static float pixelShare(int level);
   // The side of level k's picture as a fraction of the window's: 1 for full size and for the
   // checkerboard, which shades on the window's grid; 2^(-(k+1)/4) for the smaller pictures.

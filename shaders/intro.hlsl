@@ -833,6 +833,43 @@ float3 df_render2( float3 p0, float3 dir0, float3 lightPos = float3( 0, 2, 10 ),
     return r;
 }
 
+// ---- Checkerboard frames ------------------------------------------------------------------------
+
+// The four drawn neighbours of the checkerboard gap (x, y), read from texture4 (half the
+// picture's width: its pixel (i, y) is the picture's (2i + y mod 2, y)). At the picture's edges a
+// missing neighbour is taken from the other side.
+void checkerNeighbours( int x, int y, out float3 l, out float3 r, out float3 u, out float3 d )
+{
+    int w = (int)width;
+    int h = (int)height;
+    l = texture4.Load( int3( ( x > 0 ? x - 1 : x + 1 ) >> 1, y, 0 ) ).rgb;
+    r = texture4.Load( int3( ( x + 1 < w ? x + 1 : x - 1 ) >> 1, y, 0 ) ).rgb;
+    u = texture4.Load( int3( x >> 1, y > 0 ? y - 1 : y + 1, 0 ) ).rgb;
+    d = texture4.Load( int3( x >> 1, y + 1 < h ? y + 1 : y - 1, 0 ) ).rgb;
+}
+
+// How far a gap's neighbours may disagree before the fill is not trusted and the gap is shaded in
+// full. A thin line through a gap leaves each pair agreeing within itself, so the fill would mix
+// line and ground, and a hard edge's staircase cannot be placed from four pixels: both show as a
+// wide spread of brightness among the four. Where both pairs differ in colour, the gap sits at a
+// corner.
+#define CHECKER_SHADE_SPREAD 0.35
+
+float luma( float3 c )
+{
+    return dot( c, float3( 0.299, 0.587, 0.114 ) );
+}
+
+// Whether the checkerboard gap with the neighbours l, r, u, d, whose left-right and up-down pairs
+// differ by dh and dv (summed over the channels), is one the fill cannot be trusted with: the
+// neighbours' brightness spreads too far, or both pairs differ.
+bool checkerGapUntrusted( float3 l, float3 r, float3 u, float3 d, float dh, float dv )
+{
+    float4 b = float4( luma( l ), luma( r ), luma( u ), luma( d ) );
+    float spread = max( max( b.x, b.y ), max( b.z, b.w ) ) - min( min( b.x, b.y ), min( b.z, b.w ) );
+    return max( spread, 0.75 * min( dh, dv ) ) > CHECKER_SHADE_SPREAD;
+}
+
 PS_INPUT VS( VS_INPUT input )
 {
     PS_INPUT output = (PS_INPUT)0;
@@ -947,8 +984,7 @@ float4 PS( PS_INPUT input ) : SV_Target
     {
         // The gaps of a checkerboard frame (texture4, half the picture's width, drawn as above),
         // each filled from its four drawn neighbours: the means of the left and right pair and
-        // of the upper and lower pair, mixed by how little each pair differs. At the picture's
-        // edges a missing neighbour is taken from the other side.
+        // of the upper and lower pair, mixed by how little each pair differs.
         int x = (int)input.Pos.x;
         int y = (int)input.Pos.y;
         if ( ( ( x + y ) & 1 ) == 0 )
@@ -957,14 +993,14 @@ float4 PS( PS_INPUT input ) : SV_Target
         }
         else
         {
-            int w = (int)width;
-            int h = (int)height;
-            float3 l = texture4.Load( int3( ( x > 0 ? x - 1 : x + 1 ) >> 1, y, 0 ) ).rgb;
-            float3 r = texture4.Load( int3( ( x + 1 < w ? x + 1 : x - 1 ) >> 1, y, 0 ) ).rgb;
-            float3 u = texture4.Load( int3( x >> 1, y > 0 ? y - 1 : y + 1, 0 ) ).rgb;
-            float3 d = texture4.Load( int3( x >> 1, y + 1 < h ? y + 1 : y - 1, 0 ) ).rgb;
+            float3 l, r, u, d;
+            checkerNeighbours( x, y, l, r, u, d );
             float dh = dot( abs( l - r ), float3( 1, 1, 1 ) );
             float dv = dot( abs( u - d ), float3( 1, 1, 1 ) );
+            // A gap left out keeps the depth buffer's clear value: the scene's own pass, drawn
+            // next at full size, shades only those.
+            if ( checkerGapUntrusted( l, r, u, d, dh, dv ) )
+                discard;
             // Along the direction in which the neighbours differ less: across an edge the mean
             // would blur it, along it the two neighbours agree.
             float wh = ( dv + 0.01 ) / ( dh + dv + 0.02 );

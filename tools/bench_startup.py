@@ -43,8 +43,9 @@ SHOW_ROWS = [  # (variant, duration in seconds) of the running order
 
 
 def scale_level(scale):
-    """The render-scale level of a frame's reported scale: 0 full size, 1 the checkerboard (half
-    the pixels, reported as 0.7071), k >= 2 a smaller picture at scale 2^(-(k + 1) / 4)."""
+    """The render-scale level of a frame's reported scale: 0 full size, 1 the checkerboard (about
+    5/8 of the full-size cost, reported as 0.79), k >= 2 a smaller picture at scale
+    2^(-(k + 1) / 4)."""
     if scale >= 0.999:
         return 0
     return max(1, round(-4.0 * math.log2(scale)) - 1)

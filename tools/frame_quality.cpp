@@ -2,8 +2,9 @@
 // frame of the show. The show starts as the capture tool starts it (hidden or headless, fixed
 // clock); at each show time asked for, the frame is drawn at full size and at each level, and the
 // tool prints each level's SSIM against the full-size picture and its median draw time (the
-// draws of all levels interleaved, each waited for). --steps prints instead how many march steps
-// a world's pixels take, with and without the march's exit for rays that left the world.
+// draws of all levels interleaved, each waited for), in wall-clock and processor time. --steps
+// prints instead how many march steps a world's pixels take and what a full-size frame costs,
+// with and without the march's exit for rays that left the world.
 //
 //   frame_quality [--size WxH] [--levels 1,3] [--repeat 3] [--save DIR] [--steps] T[:LEVELS] ...
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -146,15 +148,27 @@ double ssim(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>&
   return windows > 0 ? sum / windows : 1.0;
 }
 
-// Draws the current frame again (the show stays paused) at a level and waits for it; the time
-// taken in milliseconds.
-double drawAt(Scene* scene, int level) {
+// The cost of one draw: wall-clock and processor time (all of the process's threads, the
+// rasterizer's included), in milliseconds. On a machine shared with other work the processor
+// time is the steadier of the two.
+struct DrawCost {
+  double wallMs = 0.0;
+  double cpuMs = 0.0;
+};
+
+// Draws the current frame again (the show stays paused) at a level and waits for it.
+DrawCost drawAt(Scene* scene, int level) {
   setFixedRenderScaleLevel(level);
   const auto start = std::chrono::steady_clock::now();
+  const std::clock_t cpuStart = std::clock();
   renderFrame(scene);
   gpu::finish(immediateContext);
+  const std::clock_t cpuEnd = std::clock();
   const auto end = std::chrono::steady_clock::now();
-  return std::chrono::duration<double, std::milli>(end - start).count();
+  DrawCost cost;
+  cost.wallMs = std::chrono::duration<double, std::milli>(end - start).count();
+  cost.cpuMs = 1000.0 * static_cast<double>(cpuEnd - cpuStart) / CLOCKS_PER_SEC;
+  return cost;
 }
 
 std::vector<std::uint8_t> picture() {
@@ -187,24 +201,31 @@ void compareLevels(const Options& options, const Request& request, Scene* scene)
   drawn.insert(drawn.end(), levels.begin(), levels.end());
   // The first draw at a level also makes its target and may build programs.
   for (int level : drawn) drawAt(scene, level);
-  std::vector<std::vector<double>> times(drawn.size());
+  std::vector<std::vector<double>> wall(drawn.size());
+  std::vector<std::vector<double>> cpu(drawn.size());
   for (int r = 0; r < options.repeat; ++r) {
-    for (std::size_t k = 0; k < drawn.size(); ++k) times[k].push_back(drawAt(scene, drawn[k]));
+    for (std::size_t k = 0; k < drawn.size(); ++k) {
+      const DrawCost cost = drawAt(scene, drawn[k]);
+      wall[k].push_back(cost.wallMs);
+      cpu[k].push_back(cost.cpuMs);
+    }
   }
   drawAt(scene, 0);
   const std::vector<std::uint8_t> full = picture();
   save(options, request.time, 0, full);
-  const double fullMs = median(times[0]);
-  std::printf("t %7.2f  variant %-3s  full size %8.1f ms\n", request.time,
-              scene->shaderModString, fullMs);
+  const double fullMs = median(wall[0]);
+  const double fullCpuMs = median(cpu[0]);
+  std::printf("t %7.2f  variant %-3s  full size %8.1f ms (processor %8.1f ms)\n", request.time,
+              scene->shaderModString, fullMs, fullCpuMs);
   for (std::size_t k = 1; k < drawn.size(); ++k) {
     drawAt(scene, drawn[k]);
     const std::vector<std::uint8_t> rgba = picture();
     save(options, request.time, drawn[k], rgba);
-    const double ms = median(times[k]);
-    std::printf("    level %2d (pixel share %.3f): %8.1f ms (%.2fx)  SSIM %.4f\n", drawn[k],
-                RenderScaleChooser::pixelShare(drawn[k]), ms, ms / fullMs,
-                ssim(full, rgba, options.width, options.height));
+    const double ms = median(wall[k]);
+    const double cpuMs = median(cpu[k]);
+    std::printf("    level %2d (pixel share %.3f): %8.1f ms (%.2fx, processor %.2fx)  SSIM %.4f\n",
+                drawn[k], RenderScaleChooser::pixelShare(drawn[k]), ms, ms / fullMs,
+                cpuMs / fullCpuMs, ssim(full, rgba, options.width, options.height));
   }
   std::fflush(stdout);
 }
@@ -216,28 +237,49 @@ double meanSteps(const std::vector<std::uint8_t>& rgba) {
   return rgba.empty() ? 0.0 : sum / static_cast<double>(rgba.size() / 4);
 }
 
-void countSteps(const Request& request, Scene* scene) {
+// The march's steps per pixel and the full-size draw time with and without the exit for rays
+// that left the world: each form of the world's pass drawn in turn, the timed draws interleaved.
+void countSteps(const Options& options, const Request& request, Scene* scene) {
   if (dynamic_cast<Scene2D*>(scene) == nullptr) {
     std::printf("t %7.2f  variant %-3s  draws no world\n", request.time, scene->shaderModString);
     return;
   }
+  gpu::PixelShader* own = scene->pixelShader;
   double steps[2] = {0.0, 0.0};
+  gpu::PixelShader* timed[2] = {nullptr, nullptr};
   for (int exit = 0; exit < 2; ++exit) {
-    const platform::ShaderMacro macros[] = {
-        {"COUNT_MARCH_STEPS", "1"}, {"BOUNDS_EXIT", exit != 0 ? "1" : "0"}, {nullptr, nullptr}};
-    gpu::PixelShader* counting = createPixelShaderWith(scene->shaderModString, macros);
-    if (counting == nullptr) return;
-    gpu::PixelShader* own = scene->pixelShader;
-    scene->pixelShader = counting;
+    const char* exitValue = exit != 0 ? "1" : "0";
+    const platform::ShaderMacro counting[] = {
+        {"COUNT_MARCH_STEPS", "1"}, {"BOUNDS_EXIT", exitValue}, {nullptr, nullptr}};
+    gpu::PixelShader* counter = createPixelShaderWith(scene->shaderModString, counting);
+    const platform::ShaderMacro plain[] = {{"BOUNDS_EXIT", exitValue}, {nullptr, nullptr}};
+    timed[exit] = createPixelShaderWith(scene->shaderModString, plain);
+    if (counter == nullptr || timed[exit] == nullptr) return;
+    scene->pixelShader = counter;
     drawAt(scene, 0);
     steps[exit] = meanSteps(picture());
-    scene->pixelShader = own;
-    counting->release();
+    counter->release();
+    scene->pixelShader = timed[exit];
+    drawAt(scene, 0);  // builds the program
   }
+  std::vector<double> wall[2], cpu[2];
+  for (int r = 0; r < options.repeat; ++r) {
+    for (int exit = 0; exit < 2; ++exit) {
+      scene->pixelShader = timed[exit];
+      const DrawCost cost = drawAt(scene, 0);
+      wall[exit].push_back(cost.wallMs);
+      cpu[exit].push_back(cost.cpuMs);
+    }
+  }
+  scene->pixelShader = own;
+  for (gpu::PixelShader* shader : timed) shader->release();
+  const double ms[2] = {median(wall[0]), median(wall[1])};
+  const double cpuMs[2] = {median(cpu[0]), median(cpu[1])};
   std::printf("t %7.2f  variant %-3s  march steps per pixel: %.1f without the exit, %.1f with "
-              "it (%.2fx)\n",
+              "it (%.2fx); full size %.1f ms without, %.1f ms with (%.2fx, processor %.2fx)\n",
               request.time, scene->shaderModString, steps[0], steps[1],
-              steps[0] > 0.0 ? steps[1] / steps[0] : 1.0);
+              steps[0] > 0.0 ? steps[1] / steps[0] : 1.0, ms[0], ms[1], ms[1] / ms[0],
+              cpuMs[1] / cpuMs[0]);
   std::fflush(stdout);
 }
 
@@ -264,7 +306,7 @@ int main(int argc, char** argv) {
     Scene* scene = stepper.drawFrame();
     paused = true;  // every further draw shows this very moment
     if (options.steps) {
-      countSteps(request, scene);
+      countSteps(options, request, scene);
     } else {
       compareLevels(options, request, scene);
     }

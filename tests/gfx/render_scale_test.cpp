@@ -94,9 +94,10 @@ TEST(RenderScaleChooser, GivenFrameTimeSequences) {
       // One hitch does not leave full size; two frames in a row over budget do.
       {"one hitch", 0.0f, {10, 10, 150, 10, 10, 10}, 0},
       {"hitches apart", 0.0f, {10, 200, 10, 200, 10, 200, 10}, 0},
-      // 160 ms: 80 on the checkerboard, too much; 57 at scale 2^(-3/4).
+      // 160 ms: 100 on the checkerboard (5/8 of the cost), too much; 57 at scale 2^(-3/4).
       {"two slow frames", 0.0f, {10, 160, 160}, 2},
-      {"a little slow", 0.0f, {10, 110, 110}, RenderScaleChooser::kCheckerboardLevel},
+      // 95 ms: 59 on the checkerboard, within three quarters of the budget.
+      {"a little slow", 0.0f, {10, 95, 95}, RenderScaleChooser::kCheckerboardLevel},
       // One frame far over the budget is enough: a scene's first frame must not take its slot.
       {"first frame of seconds", 0.0f, {3200}, RenderScaleChooser::kLevelCount - 1},
       // A prediction within the budget starts full; one over it starts at the level it needs.
@@ -119,10 +120,11 @@ TEST(RenderScaleChooser, GivenFrameTimeSequences) {
 }
 
 TEST(RenderScaleChooser, LevelsAndSizes) {
-  // Full size, the checkerboard (half the pixels on the window's own grid), smaller pictures.
+  // Full size, the checkerboard (half the pixels on the window's own grid and the gaps it
+  // cannot fill, so more than half the cost), smaller pictures.
   EXPECT_EQ(RenderScaleChooser::pixelShare(0), 1.0f);
   EXPECT_EQ(RenderScaleChooser::levelScale(0), 1.0f);
-  EXPECT_EQ(RenderScaleChooser::pixelShare(RenderScaleChooser::kCheckerboardLevel), 0.5f);
+  EXPECT_GT(RenderScaleChooser::pixelShare(RenderScaleChooser::kCheckerboardLevel), 0.5f);
   EXPECT_EQ(RenderScaleChooser::levelScale(RenderScaleChooser::kCheckerboardLevel), 1.0f);
   EXPECT_EQ(RenderScaleChooser::levelScale(3), 0.5f);
   EXPECT_EQ(RenderScaleChooser::pixelShare(3), 0.25f);

@@ -1,12 +1,15 @@
 // Frames drawn at a reduced render scale: a world and the fractal zoom drawn at half the
 // window's side and scaled up look like the full-size frame (compared at half size, where both
 // are box-filtered), while a frame of another moment does not; a checkerboard frame has exactly
-// the full-size frame's pixels where it draws, and its fill pass fills the gaps along edges; at
+// the full-size frame's pixels where it draws, and its fill pass fills the gaps along edges and
+// leaves those at thin detail to the scene's own pass, which shades them as at full size; at
 // full size the frame is the same bit for bit with render scale on or off, and slow frames take
 // the scale down.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <cstdlib>
 #include <vector>
 
@@ -131,10 +134,15 @@ TEST_F(RenderScaleFrame, CheckerboardFramesDrawTheFullSizePixelsAndFillTheRest) 
     SCOPED_TRACE(c.name);
     c.scene->time = c.t;
     const std::vector<std::uint8_t> full = drawFrame(c.scene);
+    // Drawn in between, so that no pixel of the full-size frame is still in the back buffer.
+    c.scene->time = c.otherT;
+    const std::vector<std::uint8_t> other = drawFrame(c.scene);
+    c.scene->time = c.t;
     setFixedRenderScaleLevel(kCheckerboard);
     const std::vector<std::uint8_t> checkerboard = drawFrame(c.scene);
     setFixedRenderScaleLevel(-1);
-    EXPECT_NEAR(lastFrameRenderScale(), 0.7071f, 1e-4f);
+    EXPECT_NEAR(lastFrameRenderScale(),
+                std::sqrt(RenderScaleChooser::pixelShare(kCheckerboard)), 1e-4f);
     // The drawn half: the very rays of the full-size frame, bit for bit.
     int drawnOff = 0;
     for (int y = 0; y < kHeight; ++y) {
@@ -144,10 +152,32 @@ TEST_F(RenderScaleFrame, CheckerboardFramesDrawTheFullSizePixelsAndFillTheRest) 
       }
     }
     EXPECT_EQ(drawnOff, 0);
+    // Gaps amid neighbours of widely different brightness (thin lines, hard edges) are shaded in
+    // full, exactly as at full size; the others are filled, so not all of them come out exact.
+    int amidSpread = 0, amidSpreadOff = 0, gapsExact = 0, gaps = 0;
+    for (int y = 1; y + 1 < kHeight; ++y) {
+      for (int x = 1 + (y & 1); x + 1 < kWidth; x += 2) {
+        auto luma = [&](int px, int py) {
+          const auto p = testing_support::pixelAt(full, kWidth, px, py);
+          return 0.299 * p.r + 0.587 * p.g + 0.114 * p.b;
+        };
+        const double around[] = {luma(x - 1, y), luma(x + 1, y), luma(x, y - 1), luma(x, y + 1)};
+        const auto [lo, hi] = std::minmax_element(std::begin(around), std::end(around));
+        const std::size_t i = (static_cast<std::size_t>(y) * kWidth + x) * 4;
+        const bool exact = std::equal(&checkerboard[i], &checkerboard[i + 3], &full[i]);
+        ++gaps;
+        gapsExact += exact;
+        if (*hi - *lo > 0.4 * 255) {
+          ++amidSpread;
+          amidSpreadOff += !exact;
+        }
+      }
+    }
+    EXPECT_EQ(amidSpreadOff, 0) << "of " << amidSpread;
+    EXPECT_LT(gapsExact, gaps) << "the checkerboard frame was drawn at full size";
     // The filled half: close to the full-size picture, not merely to any picture of the scene.
-    c.scene->time = c.otherT;
     const double fillOff = meanDifference(halve(checkerboard), halve(full));
-    const double otherOff = meanDifference(halve(drawFrame(c.scene)), halve(full));
+    const double otherOff = meanDifference(halve(other), halve(full));
     EXPECT_LT(fillOff, 8.0);
     EXPECT_GT(otherOff, 2.0 * fillOff);
   }
@@ -192,6 +222,59 @@ TEST_F(RenderScaleFrame, CheckerboardFillFollowsEdgesAndReachesThePictureBorder)
   // A plain mean of the four neighbours would miss by 38 steps at the edge, and a gap at the
   // border filled with black by far more.
   EXPECT_EQ(off, 0) << "worst difference " << worst;
+}
+
+TEST_F(RenderScaleFrame, CheckerboardFillLeavesTheGapsAtThinDetailToTheScene) {
+  // A bright field with thin dark detail that the checkerboard's grid cuts through. Every gap with
+  // a dark neighbour is left as the back buffer was cleared, to (0, 0.125, 0.3), for the scene's
+  // own pass to shade;
+  // a mean of the four neighbours would draw a line through such a gap half as dark as it is.
+  constexpr float kField = 0.9f, kDark = 0.05f;
+  struct Case {
+    const char* name;
+    bool (*dark)(int x, int y);
+  };
+  const Case cases[] = {
+      {"upright line", [](int x, int) { return x == 20; }},
+      {"line across", [](int, int y) { return y == 17; }},
+      {"dot", [](int x, int y) { return x == 24 && y == 18; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const cpu_df::Texture fixture = shader_tests::makeTexture(kWidth, [&](int i, int y) {
+      const int x = 2 * i + (y & 1);
+      const float v = c.dark(x, y) ? kDark : kField;
+      return cpu_df::Vec4{v, v, v, 1};
+    });
+    gpu::ShaderResourceView* view = shader_tests::makeView(fixture);
+    gpu::psSetShaderResource(immediateContext, 4, view);
+    const std::vector<std::uint8_t> rgba = drawFrame(checkerboardFill());
+    gpu::psSetShaderResource(immediateContext, 4, nullptr);
+    view->release();
+
+    int leftOut = 0, off = 0;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        const auto seen = testing_support::pixelAt(rgba, kWidth, x, y);
+        const bool drawn = ((x + y) & 1) == 0;
+        const bool darkNeighbour = !drawn && ((x > 0 && c.dark(x - 1, y)) ||
+                                              (x + 1 < kWidth && c.dark(x + 1, y)) ||
+                                              (y > 0 && c.dark(x, y - 1)) ||
+                                              (y + 1 < kHeight && c.dark(x, y + 1)));
+        const bool asCleared = seen.r <= 1 && std::abs(seen.g - shader_tests::toByte(0.125f)) <= 1 &&
+                               std::abs(seen.b - shader_tests::toByte(0.3f)) <= 1;
+        const int want = shader_tests::toByte(drawn && c.dark(x, y) ? kDark : kField);
+        if (darkNeighbour) {
+          leftOut += asCleared;
+          off += !asCleared;
+        } else {
+          off += std::abs(seen.r - want) > 1;
+        }
+      }
+    }
+    EXPECT_GT(leftOut, 0);
+    EXPECT_EQ(off, 0);
+  }
 }
 
 TEST_F(RenderScaleFrame, FullSizeFramesAreTheSameWithRenderScaleOnOrOff) {

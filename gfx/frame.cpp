@@ -30,8 +30,9 @@ namespace {
 
 constexpr float kClearColor[4] = {0.0f, 0.125f, 0.3f, 1.0f};
 constexpr float kMillisecondsToSeconds = 0.001f;
-// The texture slot the checkerboard fill pass reads the drawn pixels from.
+// The texture slots the checkerboard's passes read the drawn pixels and the blocks' marks from.
 constexpr std::uint32_t kCheckerboardSlot = 4;
+constexpr std::uint32_t kCheckerboardMarksSlot = 5;
 // −π/180: the view turns the world back by the camera's angles (degrees).
 const float kNegativeDegreesToRadians = std::bit_cast<float>(0xBC8EFA35u);
 
@@ -109,9 +110,9 @@ void setFullViewport() {
 }
 
 // The scene's own pass again, at full size over the filled checkerboard frame: the fill left out
-// the gaps whose neighbours disagree too much (thin lines, dots, corners), and only those still
-// hold the depth buffer's clear value, so the depth test lets the pass shade them and nothing
-// else.
+// the gaps of the blocks where neighbours disagree too much (thin lines, hard edges, corners),
+// and only those still hold the depth buffer's clear value, so the depth test lets the pass
+// shade them and nothing else.
 void shadeUntrustedGaps(Scene* scene) {
   bindSceneShaders(scene);
   ConstantBuffer cb{};
@@ -143,21 +144,48 @@ void renderReduced(Scene* scene, int level) {
   setFullViewport();
   if (checkerboard) {
     // The fill pass and the scene's pass over it cover the back buffer whole: no colour clear.
-    gpu::omSetRenderTargets(immediateContext, renderTargetView, depthStencilView);
-    gpu::clearDepthStencilView(immediateContext, depthStencilView, gpu::kClearDepth, 1.0f, 0);
-    Scene* fill = checkerboardFill();
-    bindSceneShaders(fill);
-    gpu::psSetShaderResource(immediateContext, kCheckerboardSlot, target.texture);
-    ConstantBuffer fillRecord{};
-    fillFrameRecord(&fillRecord, fill, clientWidth, clientHeight);
-    fill->render(&fillRecord);
-    // Unbound, so that the next checkerboard frame never draws into a texture still bound.
-    gpu::psSetShaderResource(immediateContext, kCheckerboardSlot, nullptr);
-    shadeUntrustedGaps(scene);
+    completeCheckerboardFrame(scene, target.texture);
   } else {
     gpu::omSetRenderTargets(immediateContext, renderTargetView, depthStencilView);
   }
 }
+
+}  // namespace
+
+void completeCheckerboardFrame(Scene* scene, gpu::ShaderResourceView* drawn) {
+  // The blocks' marks, one pixel per block.
+  const ScaledTarget& marks = checkerboardMarksTarget();
+  gpu::omSetRenderTargets(immediateContext, marks.color, marks.depth);
+  gpu::clearDepthStencilView(immediateContext, marks.depth, gpu::kClearDepth, 1.0f, 0);
+  gpu::Viewport marksViewport;
+  marksViewport.width = static_cast<float>(marks.width);
+  marksViewport.height = static_cast<float>(marks.height);
+  gpu::rsSetViewport(immediateContext, marksViewport);
+  Scene* marksPass = checkerboardMarks();
+  bindSceneShaders(marksPass);
+  gpu::psSetShaderResource(immediateContext, kCheckerboardSlot, drawn);
+  ConstantBuffer marksRecord{};
+  fillFrameRecord(&marksRecord, marksPass, clientWidth, clientHeight);
+  marksPass->render(&marksRecord);
+
+  // The fill, into the back buffer.
+  setFullViewport();
+  gpu::omSetRenderTargets(immediateContext, renderTargetView, depthStencilView);
+  gpu::clearDepthStencilView(immediateContext, depthStencilView, gpu::kClearDepth, 1.0f, 0);
+  Scene* fill = checkerboardFill();
+  bindSceneShaders(fill);
+  gpu::psSetShaderResource(immediateContext, kCheckerboardSlot, drawn);
+  gpu::psSetShaderResource(immediateContext, kCheckerboardMarksSlot, marks.texture);
+  ConstantBuffer fillRecord{};
+  fillFrameRecord(&fillRecord, fill, clientWidth, clientHeight);
+  fill->render(&fillRecord);
+  // Unbound, so that the next checkerboard frame never draws into a texture still bound.
+  gpu::psSetShaderResource(immediateContext, kCheckerboardSlot, nullptr);
+  gpu::psSetShaderResource(immediateContext, kCheckerboardMarksSlot, nullptr);
+  if (scene != nullptr) shadeUntrustedGaps(scene);
+}
+
+namespace {
 
 // Whether the level draws a smaller picture that present shows from its own target.
 bool presentedFromTarget(int level) { return level > RenderScaleChooser::kCheckerboardLevel; }
@@ -293,9 +321,10 @@ void warmUpScene(Scene* scene) {
     const auto end = Clock::now();
     const std::chrono::duration<double> pixelTime = (end - middle) - (middle - start);
     noteProbeDraw(scene, pixelTime.count(), kProbeWidth * kProbeHeight - kWarmUpSize * kWarmUpSize);
-    // The checkerboard's fill pass, ready before any scene may need it.
-    if (checkerboardFill() != nullptr && !fillWarmedUp) {
+    // The checkerboard's passes, ready before any scene may need them.
+    if (checkerboardFill() != nullptr && checkerboardMarks() != nullptr && !fillWarmedUp) {
       drawWarmUp(checkerboardFill(), target, kWarmUpSize, kWarmUpSize);
+      drawWarmUp(checkerboardMarks(), target, kWarmUpSize, kWarmUpSize);
       fillWarmedUp = true;
     }
   }

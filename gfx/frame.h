@@ -3,10 +3,19 @@
 
 #include <cstdint>
 
+#include "platform/gpu/gpu.h"
+
 class Scene;
 
 // Draws one frame of the scene after moving the show's clock (unless paused).
 void renderFrame(Scene* scene);
+
+// Turns the drawn half of a checkerboard frame (the picture's pixel (2i + y mod 2, y) at (i, y))
+// into the picture in the back buffer: marks the blocks of 4 x 2 pixels with a gap the fill
+// cannot be trusted with, fills the other blocks' gaps, and, given the scene, shades the marked
+// blocks' gaps with its own pass. The back buffer's colour is not cleared: without a scene the
+// marked blocks' gaps keep what it held.
+void completeCheckerboardFrame(Scene* scene, platform::gpu::ShaderResourceView* drawn);
 
 // The clock part of a frame alone: reads the clock and, unless paused, moves the show time and
 // advances the scene current after the move. renderFrame starts with it; a fixed-rate renderer
@@ -15,7 +24,7 @@ void advanceFrameClock();
 
 // The render scale of the latest frame drawn by renderFrame: the side of a picture with as many
 // pixels as the frame shaded, as a fraction of the window's (1 for full size, the picture's scale
-// for a smaller picture, 0.7071 for a checkerboard frame, which shades half the pixels).
+// for a smaller picture; for a checkerboard frame, the root of its share of the full-size cost).
 float lastFrameRenderScale();
 
 // Makes the back buffer hold the latest frame's picture as the window showed it. A frame drawn as

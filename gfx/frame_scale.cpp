@@ -24,8 +24,10 @@ struct SceneScale {
 SceneScale sceneScales[kMaxScaledScenes];
 
 ScaledTarget targets[RenderScaleChooser::kLevelCount];
+ScaledTarget marksTarget;
 
-Scene* fillPass = nullptr;  // drawn with kCheckerboardFillShaderMod
+Scene* fillPass = nullptr;   // drawn with kCheckerboardFillShaderMod
+Scene* marksPass = nullptr;  // drawn with kCheckerboardMarksShaderMod
 
 double steadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
@@ -53,6 +55,7 @@ RenderScaleChooser* chooserFor(Scene* scene) {
 double (*renderScaleClock)() = steadySeconds;
 
 const char* const kCheckerboardFillShaderMod = "16";
+const char* const kCheckerboardMarksShaderMod = "17";
 
 void enableRenderScale(bool on) { enabled = on; }
 bool renderScaleEnabled() { return enabled; }
@@ -97,49 +100,72 @@ void noteProbeDraw(Scene* scene, double seconds, std::uint32_t probePixels) {
   chooser->start(static_cast<float>(seconds * 1000.0 * pixels / static_cast<double>(probePixels)));
 }
 
-const ScaledTarget& scaledTarget(int level) {
-  ScaledTarget& target = targets[level];
-  if (target.color != nullptr && target.depth != nullptr) return target;
-  if (target.color != nullptr) return target;  // the depth buffer could not be made
-  const bool checkerboard = level == RenderScaleChooser::kCheckerboardLevel;
-  const float scale = RenderScaleChooser::levelScale(level);
-  target.width = checkerboard ? (clientWidth + 1) / 2
-                              : RenderScaleChooser::scaledSize(clientWidth, scale);
-  target.height = RenderScaleChooser::scaledSize(clientHeight, scale);
+namespace {
 
+// Makes a colour target, readable when asked, with a depth buffer of its size.
+void makeTarget(ScaledTarget* target, bool readable) {
   gpu::Texture2DDesc desc;
-  desc.width = target.width;
-  desc.height = target.height;
+  desc.width = target->width;
+  desc.height = target->height;
   desc.format = gpu::Format::R8G8B8A8Unorm;
   desc.bindFlags = gpu::kBindRenderTarget;
-  if (checkerboard) desc.bindFlags |= gpu::kBindShaderResource;
+  if (readable) desc.bindFlags |= gpu::kBindShaderResource;
   gpu::Texture2D* color = nullptr;
-  if (platform::failed(gpu::createTexture2D(device, desc, nullptr, &color))) return target;
-  if (checkerboard &&
-      platform::failed(gpu::createShaderResourceView(device, color, &target.texture))) {
+  if (platform::failed(gpu::createTexture2D(device, desc, nullptr, &color))) return;
+  if (readable &&
+      platform::failed(gpu::createShaderResourceView(device, color, &target->texture))) {
     color->release();
-    return target;
+    return;
   }
-  gpu::createRenderTargetView(device, color, &target.color);
+  gpu::createRenderTargetView(device, color, &target->color);
   color->release();
 
   desc.format = gpu::Format::D24UnormS8Uint;
   desc.bindFlags = gpu::kBindDepthStencil;
   gpu::Texture2D* depth = nullptr;
   if (!platform::failed(gpu::createTexture2D(device, desc, nullptr, &depth))) {
-    gpu::createDepthStencilView(device, depth, &target.depth);
+    gpu::createDepthStencilView(device, depth, &target->depth);
     depth->release();
   }
+}
+
+}  // namespace
+
+const ScaledTarget& scaledTarget(int level) {
+  ScaledTarget& target = targets[level];
+  if (target.color != nullptr) return target;  // made (perhaps without its depth buffer)
+  const bool checkerboard = level == RenderScaleChooser::kCheckerboardLevel;
+  const float scale = RenderScaleChooser::levelScale(level);
+  target.width = checkerboard ? (clientWidth + 1) / 2
+                              : RenderScaleChooser::scaledSize(clientWidth, scale);
+  target.height = RenderScaleChooser::scaledSize(clientHeight, scale);
+  makeTarget(&target, checkerboard);
   return target;
 }
 
+const ScaledTarget& checkerboardMarksTarget() {
+  if (marksTarget.color != nullptr) return marksTarget;
+  marksTarget.width = (clientWidth + 3) / 4;
+  marksTarget.height = (clientHeight + 1) / 2;
+  makeTarget(&marksTarget, true);
+  return marksTarget;
+}
+
+namespace {
+
+Scene* makePass(const char* shaderMod) {
+  auto* pass = new Scene2D();
+  pass->shaderModString = shaderMod;
+  pass->createShaders();
+  pass->init();
+  return pass;
+}
+
+}  // namespace
+
 void prepareCheckerboardFill() {
-  if (fillPass != nullptr) return;
-  auto* fill = new Scene2D();
-  fill->shaderModString = kCheckerboardFillShaderMod;
-  fill->createShaders();
-  fill->init();
-  fillPass = fill;
+  if (fillPass == nullptr) fillPass = makePass(kCheckerboardFillShaderMod);
+  if (marksPass == nullptr) marksPass = makePass(kCheckerboardMarksShaderMod);
 }
 
 Scene* checkerboardFill() {
@@ -147,21 +173,33 @@ Scene* checkerboardFill() {
   return fillPass;
 }
 
+Scene* checkerboardMarks() {
+  prepareCheckerboardFill();
+  return marksPass;
+}
+
 bool reducedLevelReady(int level) {
   const ScaledTarget& target = scaledTarget(level);
   if (target.color == nullptr || target.depth == nullptr) return false;
-  return level != RenderScaleChooser::kCheckerboardLevel || checkerboardFill() != nullptr;
+  if (level != RenderScaleChooser::kCheckerboardLevel) return true;
+  const ScaledTarget& marks = checkerboardMarksTarget();
+  return marks.color != nullptr && marks.depth != nullptr && checkerboardFill() != nullptr &&
+         checkerboardMarks() != nullptr;
 }
 
 void releaseScaledTargets() {
-  for (ScaledTarget& target : targets) {
+  auto release = [](ScaledTarget& target) {
     if (target.color != nullptr) target.color->release();
     if (target.depth != nullptr) target.depth->release();
     if (target.texture != nullptr) target.texture->release();
     target = ScaledTarget{};
-  }
+  };
+  for (ScaledTarget& target : targets) release(target);
+  release(marksTarget);
   delete fillPass;
   fillPass = nullptr;
+  delete marksPass;
+  marksPass = nullptr;
 }
 
 float frameRenderScale() { return currentFrameScale; }

@@ -48,16 +48,24 @@ struct ScaledTarget {
   platform::gpu::DepthStencilView* depth = nullptr;
   platform::gpu::ShaderResourceView* texture = nullptr;  // the checkerboard's only
 };
-// Whether the level's target (and for the checkerboard, the fill pass) could be made; makes them
-// on first use.
+// Whether the level's target (and for the checkerboard, its passes and the block marks' target)
+// could be made; makes them on first use.
 bool reducedLevelReady(int level);
 const ScaledTarget& scaledTarget(int level);
-// The shader variant of the checkerboard's fill pass.
+// The target of the checkerboard's block marks: one pixel per 4 x 2 pixels of the window,
+// readable by the fill pass; made on first use.
+const ScaledTarget& checkerboardMarksTarget();
+// The shader variants of the checkerboard's fill pass and of the pass that marks its blocks.
 extern const char* const kCheckerboardFillShaderMod;
+extern const char* const kCheckerboardMarksShaderMod;
 // The screen-filling pass that turns the checkerboard target, bound at t4, into the picture: it
-// leaves out (colour and depth untouched) the gaps amid thin detail, for the scene's own pass to
-// shade; made on first use (or by prepareCheckerboardFill while loading), null if it failed.
+// leaves out (colour and depth untouched) the gaps of the blocks marked in the target bound at
+// t5, for the scene's own pass to shade.
 Scene* checkerboardFill();
+// The pass that marks, from the checkerboard target bound at t4, the blocks with a gap amid thin
+// detail or at a hard edge, drawn into checkerboardMarksTarget().
+Scene* checkerboardMarks();
+// Makes both passes (while loading; otherwise on first use); null above if one failed.
 void prepareCheckerboardFill();
 // Releases every target made and the fill pass (before the device goes).
 void releaseScaledTargets();

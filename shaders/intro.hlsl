@@ -1,7 +1,8 @@
 // The show's one shader program. Every scene compiles it with its own SHADER_MOD, which picks
 // the pixel stage's variant: 1 shades meshes by their normals, 3 zooms into the Mandelbrot set,
-// 9 draws the loading bar, 16 fills in a checkerboard frame; the ray-marched worlds take the
-// other numbers. Each later section uses only earlier ones.
+// 9 draws the loading bar, 16 fills in a checkerboard frame and 17 marks the blocks of it that
+// the fill cannot be trusted with; the ray-marched worlds take the other numbers. Each later
+// section uses only earlier ones.
 
 #define EPSILON 0.001
 #define E EPSILON
@@ -860,11 +861,14 @@ float luma( float3 c )
     return dot( c, float3( 0.299, 0.587, 0.114 ) );
 }
 
-// Whether the checkerboard gap with the neighbours l, r, u, d, whose left-right and up-down pairs
-// differ by dh and dv (summed over the channels), is one the fill cannot be trusted with: the
-// neighbours' brightness spreads too far, or both pairs differ.
-bool checkerGapUntrusted( float3 l, float3 r, float3 u, float3 d, float dh, float dv )
+// Whether the checkerboard gap (x, y) is one the fill cannot be trusted with: its neighbours'
+// brightness spreads too far, or its left-right and up-down pairs both differ in colour.
+bool checkerGapUntrusted( int x, int y )
 {
+    float3 l, r, u, d;
+    checkerNeighbours( x, y, l, r, u, d );
+    float dh = dot( abs( l - r ), float3( 1, 1, 1 ) );
+    float dv = dot( abs( u - d ), float3( 1, 1, 1 ) );
     float4 b = float4( luma( l ), luma( r ), luma( u ), luma( d ) );
     float spread = max( max( b.x, b.y ), max( b.z, b.w ) ) - min( min( b.x, b.y ), min( b.z, b.w ) );
     return max( spread, 0.75 * min( dh, dv ) ) > CHECKER_SHADE_SPREAD;
@@ -984,7 +988,9 @@ float4 PS( PS_INPUT input ) : SV_Target
     {
         // The gaps of a checkerboard frame (texture4, half the picture's width, drawn as above),
         // each filled from its four drawn neighbours: the means of the left and right pair and
-        // of the upper and lower pair, mixed by how little each pair differs.
+        // of the upper and lower pair, mixed by how little each pair differs. The gaps of a
+        // block marked in texture5 (variant 17) are left out: they keep the depth buffer's clear
+        // value, so the scene's own pass, drawn next at full size, shades only those.
         int x = (int)input.Pos.x;
         int y = (int)input.Pos.y;
         if ( ( ( x + y ) & 1 ) == 0 )
@@ -993,19 +999,37 @@ float4 PS( PS_INPUT input ) : SV_Target
         }
         else
         {
+            if ( texture5.Load( int3( x >> 2, y >> 1, 0 ) ).r > 0.5 )
+                discard;
             float3 l, r, u, d;
             checkerNeighbours( x, y, l, r, u, d );
             float dh = dot( abs( l - r ), float3( 1, 1, 1 ) );
             float dv = dot( abs( u - d ), float3( 1, 1, 1 ) );
-            // A gap left out keeps the depth buffer's clear value: the scene's own pass, drawn
-            // next at full size, shades only those.
-            if ( checkerGapUntrusted( l, r, u, d, dh, dv ) )
-                discard;
             // Along the direction in which the neighbours differ less: across an edge the mean
             // would blur it, along it the two neighbours agree.
             float wh = ( dv + 0.01 ) / ( dh + dv + 0.02 );
             color.rgb = wh * 0.5 * ( l + r ) + ( 1 - wh ) * 0.5 * ( u + d );
         }
+        break;
+    }
+    case 17:
+    {
+        // One pixel per block of 4 x 2 pixels of a checkerboard frame's picture (width and
+        // height are the picture's): 1 where a gap of the block is one the fill cannot be
+        // trusted with, and then the scene's pass shades every gap of the block. A software
+        // rasterizer shades a 4 x 2 block as one, at the cost of its slowest pixel, so the
+        // block's other gaps come at no cost.
+        int bx = 4 * (int)input.Pos.x;
+        int by = 2 * (int)input.Pos.y;
+        bool untrusted = false;
+        [unroll] for ( int k = 0; k < 4; k++ )
+        {
+            int gy = by + ( k >> 1 );
+            int gx = bx + ( ( gy + 1 ) & 1 ) + 2 * ( k & 1 );  // the gaps of the block's row gy
+            if ( gx < (int)width && gy < (int)height && checkerGapUntrusted( gx, gy ) )
+                untrusted = true;
+        }
+        color = untrusted ? float4( 1, 1, 1, 1 ) : float4( 0, 0, 0, 1 );
         break;
     }
     case 9:

@@ -22,7 +22,7 @@
 namespace {
 
 // The variants in the order loading compiles them: the default first, then each scene's own,
-// then the checkerboard's fill pass.
+// then the checkerboard's two passes.
 std::vector<std::string> showVariants() {
   std::vector<std::string> variants = {kDefaultShaderMod};
   for (std::size_t row = 0; row < kShowRowCount; ++row) {
@@ -33,8 +33,9 @@ std::vector<std::string> showVariants() {
     for (const std::string& seen : variants) known = known || seen == variant;
     if (!known) variants.push_back(variant);
   }
-  // The pass that fills in a checkerboard frame, drawn once render scale takes a world there.
+  // The passes that fill in a checkerboard frame, drawn once render scale takes a world there.
   variants.push_back(kCheckerboardFillShaderMod);
+  variants.push_back(kCheckerboardMarksShaderMod);
   return variants;
 }
 

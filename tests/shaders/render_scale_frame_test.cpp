@@ -2,15 +2,15 @@
 // window's side and scaled up look like the full-size frame (compared at half size, where both
 // are box-filtered), while a frame of another moment does not; a checkerboard frame has exactly
 // the full-size frame's pixels where it draws, and its fill pass fills the gaps along edges and
-// leaves those at thin detail to the scene's own pass, which shades them as at full size; at
+// leaves the blocks at thin detail to the scene's own pass, which shades them as at full size; at
 // full size the frame is the same bit for bit with render scale on or off, and slow frames take
 // the scale down.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 #include "gfx/device.h"
@@ -60,6 +60,20 @@ double meanDifference(const std::vector<int>& a, const std::vector<int>& b) {
   double sum = 0.0;
   for (std::size_t i = 0; i < a.size(); ++i) sum += std::abs(a[i] - b[i]);
   return sum / static_cast<double>(a.size());
+}
+
+// The back buffer's colour before a fixture's checkerboard frame is completed over it.
+constexpr float kCleared[4] = {1.0f, 0.0f, 1.0f, 1.0f};
+
+// The picture made from a checkerboard frame's drawn half (the fixture holds the picture's pixel
+// (2i + y mod 2, y) at (i, y)) by the fill alone, over a back buffer cleared to kCleared.
+std::vector<std::uint8_t> completeWithoutScene(const cpu_df::Texture& fixture) {
+  gpu::ShaderResourceView* view = shader_tests::makeView(fixture);
+  gpu::clearRenderTargetView(immediateContext, renderTargetView, kCleared);
+  completeCheckerboardFrame(nullptr, view);
+  view->release();
+  std::uint32_t width = 0, height = 0;
+  return testing_support::readBackBuffer(&width, &height);
 }
 
 class RenderScaleFrame : public ::testing::Test {
@@ -195,15 +209,7 @@ TEST_F(RenderScaleFrame, CheckerboardFillFollowsEdgesAndReachesThePictureBorder)
     const int x = 2 * i + (y & 1);
     return x < kWidth && y < kHeight ? picture(x, y) : cpu_df::Vec4{0, 0, 0, 1};
   });
-  gpu::ShaderResourceView* view = shader_tests::makeView(fixture);
-
-  // The fill pass drawn straight into the back buffer with the fixture at its slot.
-  Scene* fill = checkerboardFill();
-  ASSERT_NE(fill, nullptr);
-  gpu::psSetShaderResource(immediateContext, 4, view);
-  const std::vector<std::uint8_t> rgba = drawFrame(fill);
-  gpu::psSetShaderResource(immediateContext, 4, nullptr);
-  view->release();
+  const std::vector<std::uint8_t> rgba = completeWithoutScene(fixture);
 
   int off = 0;
   int worst = 0;
@@ -224,11 +230,12 @@ TEST_F(RenderScaleFrame, CheckerboardFillFollowsEdgesAndReachesThePictureBorder)
   EXPECT_EQ(off, 0) << "worst difference " << worst;
 }
 
-TEST_F(RenderScaleFrame, CheckerboardFillLeavesTheGapsAtThinDetailToTheScene) {
-  // A bright field with thin dark detail that the checkerboard's grid cuts through. Every gap with
-  // a dark neighbour is left as the back buffer was cleared, to (0, 0.125, 0.3), for the scene's
-  // own pass to shade;
-  // a mean of the four neighbours would draw a line through such a gap half as dark as it is.
+TEST_F(RenderScaleFrame, CheckerboardFillLeavesTheBlocksAtThinDetailToTheScene) {
+  // A bright field with thin dark detail that the checkerboard's grid cuts through. A gap with a
+  // dark neighbour is left as the back buffer held it, for the scene's own pass to shade, and so
+  // is every gap of its block of 4 x 2 pixels (blocks at multiples of 4 and 2), which costs that
+  // pass nothing more; a mean of the four neighbours would draw a line through such a gap half
+  // as dark as it is. Every other gap is filled.
   constexpr float kField = 0.9f, kDark = 0.05f;
   struct Case {
     const char* name;
@@ -241,34 +248,35 @@ TEST_F(RenderScaleFrame, CheckerboardFillLeavesTheGapsAtThinDetailToTheScene) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const cpu_df::Texture fixture = shader_tests::makeTexture(kWidth, [&](int i, int y) {
-      const int x = 2 * i + (y & 1);
-      const float v = c.dark(x, y) ? kDark : kField;
-      return cpu_df::Vec4{v, v, v, 1};
-    });
-    gpu::ShaderResourceView* view = shader_tests::makeView(fixture);
-    gpu::psSetShaderResource(immediateContext, 4, view);
-    const std::vector<std::uint8_t> rgba = drawFrame(checkerboardFill());
-    gpu::psSetShaderResource(immediateContext, 4, nullptr);
-    view->release();
+    auto gapBesideDark = [&](int x, int y) {
+      return ((x + y) & 1) == 1 &&
+             ((x > 0 && c.dark(x - 1, y)) || (x + 1 < kWidth && c.dark(x + 1, y)) ||
+              (y > 0 && c.dark(x, y - 1)) || (y + 1 < kHeight && c.dark(x, y + 1)));
+    };
+    auto blockLeftOut = [&](int x, int y) {
+      for (int by = y & ~1; by < (y & ~1) + 2; ++by)
+        for (int bx = x & ~3; bx < (x & ~3) + 4; ++bx)
+          if (gapBesideDark(bx, by)) return true;
+      return false;
+    };
+    const std::vector<std::uint8_t> rgba =
+        completeWithoutScene(shader_tests::makeTexture(kWidth, [&](int i, int y) {
+          const float v = c.dark(2 * i + (y & 1), y) ? kDark : kField;
+          return cpu_df::Vec4{v, v, v, 1};
+        }));
 
     int leftOut = 0, off = 0;
     for (int y = 0; y < kHeight; ++y) {
       for (int x = 0; x < kWidth; ++x) {
         const auto seen = testing_support::pixelAt(rgba, kWidth, x, y);
         const bool drawn = ((x + y) & 1) == 0;
-        const bool darkNeighbour = !drawn && ((x > 0 && c.dark(x - 1, y)) ||
-                                              (x + 1 < kWidth && c.dark(x + 1, y)) ||
-                                              (y > 0 && c.dark(x, y - 1)) ||
-                                              (y + 1 < kHeight && c.dark(x, y + 1)));
-        const bool asCleared = seen.r <= 1 && std::abs(seen.g - shader_tests::toByte(0.125f)) <= 1 &&
-                               std::abs(seen.b - shader_tests::toByte(0.3f)) <= 1;
-        const int want = shader_tests::toByte(drawn && c.dark(x, y) ? kDark : kField);
-        if (darkNeighbour) {
+        if (!drawn && blockLeftOut(x, y)) {
+          const bool asCleared = seen.r == 255 && seen.g == 0 && seen.b == 255;
           leftOut += asCleared;
           off += !asCleared;
         } else {
-          off += std::abs(seen.r - want) > 1;
+          const int want = shader_tests::toByte(drawn && c.dark(x, y) ? kDark : kField);
+          off += std::abs(seen.r - want) > 1 || seen.g != seen.r || seen.b != seen.r;
         }
       }
     }

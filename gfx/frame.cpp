@@ -120,6 +120,16 @@ void shadeUntrustedGaps(Scene* scene) {
   scene->render(&cb);
 }
 
+// Draws from now on into `target`, depth cleared, over its whole size.
+void drawInto(const ScaledTarget& target) {
+  gpu::omSetRenderTargets(immediateContext, target.color, target.depth);
+  gpu::clearDepthStencilView(immediateContext, target.depth, gpu::kClearDepth, 1.0f, 0);
+  gpu::Viewport viewport;
+  viewport.width = static_cast<float>(target.width);
+  viewport.height = static_cast<float>(target.height);
+  gpu::rsSetViewport(immediateContext, viewport);
+}
+
 // A screen-filling pass drawn with fewer pixels than the window has, into the level's target. A
 // smaller picture is drawn with the record's picture size set to the target's, and present
 // scales it straight to the window; a checkerboard frame is drawn with the window's picture size,
@@ -127,12 +137,7 @@ void shadeUntrustedGaps(Scene* scene) {
 void renderReduced(Scene* scene, int level) {
   const bool checkerboard = level == RenderScaleChooser::kCheckerboardLevel;
   const ScaledTarget& target = scaledTarget(level);
-  gpu::omSetRenderTargets(immediateContext, target.color, target.depth);
-  gpu::clearDepthStencilView(immediateContext, target.depth, gpu::kClearDepth, 1.0f, 0);
-  gpu::Viewport small;
-  small.width = static_cast<float>(target.width);
-  small.height = static_cast<float>(target.height);
-  gpu::rsSetViewport(immediateContext, small);
+  drawInto(target);
   bindSceneShaders(scene);
 
   ConstantBuffer cb{};
@@ -155,12 +160,7 @@ void renderReduced(Scene* scene, int level) {
 void completeCheckerboardFrame(Scene* scene, gpu::ShaderResourceView* drawn) {
   // The blocks' marks, one pixel per block.
   const ScaledTarget& marks = checkerboardMarksTarget();
-  gpu::omSetRenderTargets(immediateContext, marks.color, marks.depth);
-  gpu::clearDepthStencilView(immediateContext, marks.depth, gpu::kClearDepth, 1.0f, 0);
-  gpu::Viewport marksViewport;
-  marksViewport.width = static_cast<float>(marks.width);
-  marksViewport.height = static_cast<float>(marks.height);
-  gpu::rsSetViewport(immediateContext, marksViewport);
+  drawInto(marks);
   Scene* marksPass = checkerboardMarks();
   bindSceneShaders(marksPass);
   gpu::psSetShaderResource(immediateContext, kCheckerboardSlot, drawn);

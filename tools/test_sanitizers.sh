@@ -40,7 +40,13 @@ run_asan() {
   echo "== AddressSanitizer, LeakSanitizer, UndefinedBehaviorSanitizer (build-asan)"
   configure build-asan "-fsanitize=address,undefined -fno-sanitize-recover=undefined"
   cmake --build build-asan -j2
-  export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1"
+  # intercept_tls_get_addr=0: the runtime's own record of dynamic TLS blocks (those of the
+  # libraries that the GL driver loads at run time) is not kept. With it, LeakSanitizer's tracer
+  # now and then read a garbage entry from that record at exit ("Tracer caught signal 11" after
+  # "DTLS 12 at 0x...a5e", under load, in a capture that compiles many llvmpipe shaders) and the
+  # whole check died. The blocks stay on the scanned heap, reachable through the thread's own
+  # TLS, so no leak goes unseen; our code is linked in and uses static TLS only.
+  export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1:intercept_tls_get_addr=0"
   export LSAN_OPTIONS="suppressions=$root/tools/sanitizers/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   (cd build-asan && SDL_AUDIODRIVER=dummy under_x ctest --output-on-failure -j2)

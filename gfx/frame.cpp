@@ -109,11 +109,8 @@ void setFullViewport() {
   gpu::rsSetViewport(immediateContext, full);
 }
 
-// The scene's own pass again, at full size over the filled checkerboard frame: the fill left out
-// the gaps of the blocks where neighbours disagree too much (thin lines, hard edges, corners),
-// and only those still hold the depth buffer's clear value, so the depth test lets the pass
-// shade them and nothing else.
-void shadeUntrustedGaps(Scene* scene) {
+// Draws the scene's pass into the bound target with the window's picture size.
+void drawAtWindowSize(Scene* scene) {
   bindSceneShaders(scene);
   ConstantBuffer cb{};
   fillFrameRecord(&cb, scene, clientWidth, clientHeight);
@@ -161,28 +158,21 @@ void completeCheckerboardFrame(Scene* scene, gpu::ShaderResourceView* drawn) {
   // The blocks' marks, one pixel per block.
   const ScaledTarget& marks = checkerboardMarksTarget();
   drawInto(marks);
-  Scene* marksPass = checkerboardMarks();
-  bindSceneShaders(marksPass);
   gpu::psSetShaderResource(immediateContext, kCheckerboardSlot, drawn);
-  ConstantBuffer marksRecord{};
-  fillFrameRecord(&marksRecord, marksPass, clientWidth, clientHeight);
-  marksPass->render(&marksRecord);
+  drawAtWindowSize(checkerboardMarks());
 
   // The fill, into the back buffer.
   setFullViewport();
   gpu::omSetRenderTargets(immediateContext, renderTargetView, depthStencilView);
   gpu::clearDepthStencilView(immediateContext, depthStencilView, gpu::kClearDepth, 1.0f, 0);
-  Scene* fill = checkerboardFill();
-  bindSceneShaders(fill);
-  gpu::psSetShaderResource(immediateContext, kCheckerboardSlot, drawn);
   gpu::psSetShaderResource(immediateContext, kCheckerboardMarksSlot, marks.texture);
-  ConstantBuffer fillRecord{};
-  fillFrameRecord(&fillRecord, fill, clientWidth, clientHeight);
-  fill->render(&fillRecord);
+  drawAtWindowSize(checkerboardFill());
   // Unbound, so that the next checkerboard frame never draws into a texture still bound.
   gpu::psSetShaderResource(immediateContext, kCheckerboardSlot, nullptr);
   gpu::psSetShaderResource(immediateContext, kCheckerboardMarksSlot, nullptr);
-  if (scene != nullptr) shadeUntrustedGaps(scene);
+  // The scene's own pass again, at full size over the filled frame: only the marked blocks' gaps
+  // still hold the depth buffer's clear value, so the depth test lets it shade those alone.
+  if (scene != nullptr) drawAtWindowSize(scene);
 }
 
 namespace {
@@ -208,11 +198,7 @@ void renderFrame(Scene* scene) {
     gpu::omSetRenderTargets(immediateContext, renderTargetView, depthStencilView);
     gpu::clearRenderTargetView(immediateContext, renderTargetView, kClearColor);
     gpu::clearDepthStencilView(immediateContext, depthStencilView, gpu::kClearDepth, 1.0f, 0);
-    bindSceneShaders(scene);
-
-    ConstantBuffer cb{};
-    fillFrameRecord(&cb, scene, clientWidth, clientHeight);
-    scene->render(&cb);
+    drawAtWindowSize(scene);
   }
   setFrameRenderScale(1.0f);
   previousFrameScene = scene;

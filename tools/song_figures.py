@@ -109,7 +109,6 @@ def onsets_per_second(x):
     return count / (len(mono) / rate)
 
 
-
 def crest_samples(kick, threshold=0.6):
     """Where the kick is near its crest: the flat indices (both channels) at which the kick
     stem's magnitude passes `threshold`, and the kick's sign there."""

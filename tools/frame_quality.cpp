@@ -4,9 +4,12 @@
 // tool prints each level's SSIM against the full-size picture and its median draw time (the
 // draws of all levels interleaved, each waited for), in wall-clock and processor time. --steps
 // prints instead how many march steps a world's pixels take and what a full-size frame costs,
-// with and without the march's exit for rays that left the world.
+// with and without the march's exit for rays that left the world. --fixed prints what a scaled
+// frame costs beyond its pixels: the smaller pictures' draw and upscale to the window's size,
+// timed at several levels and fitted against their pixel counts, taken to no pixels at all.
 //
-//   frame_quality [--size WxH] [--levels 1,3] [--repeat 3] [--save DIR] [--steps] T[:LEVELS] ...
+//   frame_quality [--size WxH] [--levels 1,3] [--repeat 3] [--save DIR] [--steps | --fixed]
+//                 T[:LEVELS] ...
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -42,6 +45,7 @@ struct Options {
   int height = 768;
   int repeat = 3;
   bool steps = false;
+  bool fixed = false;
   std::string saveDir;
   std::vector<int> levels = {RenderScaleChooser::kCheckerboardLevel};
   std::vector<Request> requests;
@@ -81,6 +85,8 @@ bool parseOptions(int argc, char** argv, Options* options) {
       options->saveDir = argv[++i];
     } else if (arg == "--steps") {
       options->steps = true;
+    } else if (arg == "--fixed") {
+      options->fixed = true;
     } else if (!arg.empty() && arg[0] != '-') {
       Request request;
       char* end = nullptr;
@@ -96,6 +102,7 @@ bool parseOptions(int argc, char** argv, Options* options) {
       return false;
     }
   }
+  if (options->steps && options->fixed) return false;
   std::sort(options->requests.begin(), options->requests.end(),
             [](const Request& a, const Request& b) { return a.time < b.time; });
   return !options->requests.empty();
@@ -156,7 +163,8 @@ struct DrawCost {
   double cpuMs = 0.0;
 };
 
-// Draws the current frame again (the show stays paused) at a level and waits for it.
+// Draws the current frame again (the show stays paused) at a level, presents it and waits for
+// it.
 DrawCost drawAt(Scene* scene, int level) {
   setFixedRenderScaleLevel(level);
   const auto start = std::chrono::steady_clock::now();
@@ -283,14 +291,65 @@ void countSteps(const Options& options, const Request& request, Scene* scene) {
   std::fflush(stdout);
 }
 
+// The cost of a scaled frame beyond its pixels. Each of the smallest levels is drawn (timed
+// draws interleaved); a straight line through their median costs against their pixel counts
+// gives, where it meets no pixels, the cost every scaled frame carries: the target's bindings and
+// clear, the draw's set-up, and the present that scales the picture up to the window's size (the
+// tool's window is hidden, but it is presented to as the show's is).
+void fixedCost(const Options& options, const Request& request, Scene* scene) {
+  constexpr int kFirst = RenderScaleChooser::kLevelCount - 4;
+  constexpr int kLevels = RenderScaleChooser::kLevelCount - kFirst;
+  if (!scaledWithRenderScale(scene)) {
+    std::printf("t %7.2f  variant %-3s  is never scaled\n", request.time, scene->shaderModString);
+    return;
+  }
+  double pixels[kLevels];
+  for (int k = 0; k < kLevels; ++k) {
+    const float scale = RenderScaleChooser::levelScale(kFirst + k);
+    pixels[k] = static_cast<double>(RenderScaleChooser::scaledSize(options.width, scale)) *
+                RenderScaleChooser::scaledSize(options.height, scale);
+    drawAt(scene, kFirst + k);  // makes the level's target
+  }
+  std::vector<double> wall[kLevels], cpu[kLevels];
+  for (int r = 0; r < options.repeat; ++r) {
+    for (int k = 0; k < kLevels; ++k) {
+      const DrawCost cost = drawAt(scene, kFirst + k);
+      wall[k].push_back(cost.wallMs);
+      cpu[k].push_back(cost.cpuMs);
+    }
+  }
+  // The least-squares line of the median costs on the pixel counts, at no pixels.
+  auto intercept = [&](const std::vector<double>* costs) {
+    double mp = 0.0, mc = 0.0;
+    for (int k = 0; k < kLevels; ++k) {
+      mp += pixels[k] / kLevels;
+      mc += median(costs[k]) / kLevels;
+    }
+    double spc = 0.0, spp = 0.0;
+    for (int k = 0; k < kLevels; ++k) {
+      spc += (pixels[k] - mp) * (median(costs[k]) - mc);
+      spp += (pixels[k] - mp) * (pixels[k] - mp);
+    }
+    return mc - (spp > 0.0 ? spc / spp : 0.0) * mp;
+  };
+  std::printf("t %7.2f  variant %-3s  fixed cost of a scaled frame %.1f ms (processor %.1f ms);",
+              request.time, scene->shaderModString, intercept(wall), intercept(cpu));
+  for (int k = 0; k < kLevels; ++k) {
+    std::printf(" level %d %.0f px %.1f ms%s", kFirst + k, pixels[k], median(wall[k]),
+                k + 1 < kLevels ? "," : "\n");
+  }
+  drawAt(scene, 0);
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   Options options;
   if (!parseOptions(argc, argv, &options)) {
     std::fprintf(stderr,
-                 "usage: %s [--size WxH] [--levels 1,3] [--repeat N] [--save DIR] [--steps] "
-                 "T[:LEVELS] ...\n",
+                 "usage: %s [--size WxH] [--levels 1,3] [--repeat N] [--save DIR] "
+                 "[--steps | --fixed] T[:LEVELS] ...\n",
                  kProgramName);
     return 2;
   }
@@ -307,6 +366,8 @@ int main(int argc, char** argv) {
     paused = true;  // every further draw shows this very moment
     if (options.steps) {
       countSteps(options, request, scene);
+    } else if (options.fixed) {
+      fixedCost(options, request, scene);
     } else {
       compareLevels(options, request, scene);
     }

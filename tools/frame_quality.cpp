@@ -320,14 +320,16 @@ void fixedCost(const Options& options, const Request& request, Scene* scene) {
   }
   // The least-squares line of the median costs on the pixel counts, at no pixels.
   auto intercept = [&](const std::vector<double>* costs) {
+    double medians[kLevels];
     double mp = 0.0, mc = 0.0;
     for (int k = 0; k < kLevels; ++k) {
+      medians[k] = median(costs[k]);
       mp += pixels[k] / kLevels;
-      mc += median(costs[k]) / kLevels;
+      mc += medians[k] / kLevels;
     }
     double spc = 0.0, spp = 0.0;
     for (int k = 0; k < kLevels; ++k) {
-      spc += (pixels[k] - mp) * (median(costs[k]) - mc);
+      spc += (pixels[k] - mp) * (medians[k] - mc);
       spp += (pixels[k] - mp) * (pixels[k] - mp);
     }
     return mc - (spp > 0.0 ? spc / spp : 0.0) * mp;

@@ -9,6 +9,11 @@ import numpy as np
 from scipy import signal
 
 RATE = 44100
+# The song's tracks as the reports name them.
+TRACKS = 13
+KICK = 8
+TRACK_NAMES = ['motif', 'bass', 'saws', 'bell', 'pad', 'lead', 'arp', 'pad 2', 'kick', 'hat',
+               'snare', 'boom', 'closing']
 OCTAVE_EDGES = [0, 20, 40, 80, 160, 320, 640, 1280, 2560, 5120, 10240, 22050]
 
 

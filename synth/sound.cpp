@@ -47,18 +47,35 @@ bool renderSongSlice(double budgetMilliseconds) {
   return true;
 }
 
-bool startSlicedSongRender() {
-  sliceSynth = new synth::Synth(synth::theSong());
-  return platform::addIdleWork(renderSongSlice);
+// Either form, once per start: a second start would begin the song again from frame 0, moving
+// the published count backwards under a device that already plays it.
+bool renderStarted = false;
+
+void beginRender() {
+  renderStarted = true;
+  renderProgress.stopRequested.store(false, std::memory_order_relaxed);
+  renderProgress.framesWritten.store(0, std::memory_order_release);
+  // The buffer is written once, front to back: huge pages make its first touch cheap.
+  platform::adviseHugePages(soundBuffer, sizeof(soundBuffer));
 }
 
 }  // namespace
 
+bool startSongRenderInSlices(bool (*addWork)(platform::IdleWork)) {
+  if (renderStarted) return true;
+  beginRender();
+  sliceSynth = new synth::Synth(synth::theSong());
+  if (addWork(renderSongSlice)) return true;
+  delete sliceSynth;
+  sliceSynth = nullptr;
+  renderStarted = false;
+  return false;
+}
+
 void startSongRender() {
-  if (renderThread != nullptr) return;
-  // The buffer is written once, front to back: huge pages make its first touch cheap.
-  platform::adviseHugePages(soundBuffer, sizeof(soundBuffer));
+  if (renderStarted) return;
   try {
+    beginRender();
     // One render thread, a little below the others: it starts with the loading and, on a busy
     // machine, takes what the loading and then the show's frames leave over. It still renders
     // many times faster than playback even then.
@@ -67,7 +84,8 @@ void startSongRender() {
       synth::renderSong(synth::theSong(), soundBuffer, renderProgress);
     });
   } catch (const std::system_error& error) {
-    if (startSlicedSongRender()) return;
+    renderStarted = false;
+    if (startSongRenderInSlices(platform::addIdleWork)) return;
     // The buffer stays zero: the song plays as silence and the show goes on.
     std::fprintf(stderr, "%s: could not start the sound thread: %s\n", platform::programName(),
                  error.what());
@@ -88,10 +106,15 @@ void stopSound() {
   platform::stopAudioPlayback();
   // Ends the render, on its thread or in slices.
   renderProgress.stopRequested.store(true, std::memory_order_relaxed);
-  if (renderThread == nullptr) return;
-  renderThread->join();
-  delete renderThread;
-  renderThread = nullptr;
+  if (renderThread != nullptr) {
+    renderThread->join();
+    delete renderThread;
+    renderThread = nullptr;
+  }
+  // A slice job still queued finds no synthesizer and drops itself.
+  delete sliceSynth;
+  sliceSynth = nullptr;
+  renderStarted = false;
 }
 
 std::uint32_t soundFramesWritten() {

@@ -34,10 +34,6 @@ constexpr AffineMap kTreeMaps[] = {
 };
 constexpr int kTreeMapCount = static_cast<int>(std::size(kTreeMaps));
 
-// Uncounted steps a segment walks from its guess before its first counted step. From the tree's
-// own starting point a guess meets the true path within 28 steps at every one of 63 split points
-// tried; the margin costs nothing measurable.
-constexpr std::uint64_t kTreeWarmUp = 4096;
 constexpr int kMaxTreeJobs = 64;
 constexpr int kTreeBlock = 1024;          // path points walked before their texels are counted
 constexpr int kTreePrefetchDistance = 8;  // counters fetched this many points ahead

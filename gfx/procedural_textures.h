@@ -93,10 +93,13 @@ void generateMandelbrotRows(std::uint32_t* image, int firstRow, int endRow);
 class FractalTreeSegments {
  public:
   static constexpr int kLanes = 4;  // segments walked together by one job
+  // From the tree's own starting point a guess meets the true path within 28 steps at every one
+  // of 63 split points tried; the margin costs nothing measurable.
+  static constexpr std::uint64_t kWarmUp = 4096;
 
   // random: the sequence at the start of the tree; jobs: a power of two up to 64; warmUp:
   // uncounted steps a segment walks from its guess before its first counted step.
-  FractalTreeSegments(const TextureRandom& random, int jobs, std::uint64_t warmUp = 4096);
+  FractalTreeSegments(const TextureRandom& random, int jobs, std::uint64_t warmUp = kWarmUp);
 
   int jobCount() const { return static_cast<int>(jobs_.size()); }
   // Runs one job; different jobs may run on different threads at the same time.

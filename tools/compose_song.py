@@ -10,6 +10,8 @@ per line.
 
   tools/compose_song.py              write synth/song_data.cpp and print a summary
   tools/compose_song.py --check      only check and print the summary
+  tools/compose_song.py --out PATH   write the tables to PATH instead (to compare with the
+                                     checked-in file)
 
 One bar is one pattern: 16 rows of a sixteenth note each at 130 beats per minute. The song is in
 E minor (note 52 is E2, 82.4 Hz; note 69 is 220 Hz).
@@ -40,6 +42,12 @@ def main():
         return 1
     path = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'synth',
                         'song_data.cpp')
+    if '--out' in sys.argv:
+        at = sys.argv.index('--out') + 1
+        if at == len(sys.argv):
+            print('--out needs a path')
+            return 2
+        path = sys.argv[at]
     with open(path, 'w') as f:
         f.write(cpp(table, orders))
     print('wrote', os.path.normpath(path))

@@ -1,6 +1,7 @@
 """The mix's spectral, stereo and rhythmic figures for tools/song_report: how the energy spreads
 over bands and octaves, the spectral slope, the width of the mix per band, the melody's band
-against the low end, loudness contrast over 15-second windows and onsets per second.
+against the low end, the same weighed the way the ear weighs sound (A-weighting), loudness
+contrast over 15-second windows and onsets per second.
 
 Energies are those of the mono sum (left + right) unless said; side and mid are (L - R) / 2 and
 (L + R) / 2. All functions take frames by channels at 44,100 Hz.
@@ -57,6 +58,73 @@ class Spectrum:
     def band_ratio(self, top, bottom):
         """Energy of band `top` (low, high) against band `bottom`, in dB."""
         return 10 * np.log10(max(self.energy(*top), 1e-30) / max(self.energy(*bottom), 1e-30))
+
+
+def a_weighting_squared(freqs):
+    """The A-weighting curve (IEC 61672) squared, as a power gain per frequency, 1 at 1 kHz."""
+    def curve(f):
+        f2 = np.asarray(f, dtype=np.float64) ** 2
+        return (12194.0 ** 2 * f2 ** 2 /
+                ((f2 + 20.6 ** 2) * np.sqrt((f2 + 107.7 ** 2) * (f2 + 737.9 ** 2)) *
+                 (f2 + 12194.0 ** 2)))
+    return (curve(freqs) / curve(1000.0)) ** 2
+
+
+def sounding_span(x, block_seconds=0.05, floor_db=-50.0):
+    """(first, end) frames of the stretch from the first to the last 50 ms block whose level
+    (RMS of both channels) reaches -50 dBFS; (0, 0) when none does."""
+    block = int(round(block_seconds * RATE))
+    n = len(x) // block
+    power = np.mean(x[:n * block].astype(np.float64) ** 2, axis=1).reshape(n, block).mean(axis=1)
+    loud = np.flatnonzero(10 * np.log10(np.maximum(power, 1e-30)) >= floor_db)
+    if len(loud) == 0:
+        return 0, 0
+    return int(loud[0] * block), int(min(len(x), (loud[-1] + 1) * block))
+
+
+class Weighted:
+    """A-weighted power spectra of a stretch of frames: Welch's estimate (32768-point Hann
+    windows, half overlapping) of the left and of the right channel, summed, and of the mid
+    (L + R) / 2 and the side (L - R) / 2, each times the A-curve squared. Energies are sums over
+    frequency; figures are taken within 20 Hz-20 kHz. With `stereo` False only the summed
+    channels are estimated (a stem's share needs no more)."""
+
+    LOW, HIGH = 20, 20000
+
+    def __init__(self, x, stereo=True):
+        x = x.astype(np.float64)
+        size = min(32768, len(x))
+
+        def psd(v):
+            return signal.welch(v, RATE, window='hann', nperseg=size)
+
+        self.freqs, left = psd(x[:, 0])
+        _, right = psd(x[:, 1])
+        weight = a_weighting_squared(self.freqs)
+        self.both = (left + right) * weight
+        self.mid = self.side = None
+        if stereo:
+            self.mid = psd((x[:, 0] + x[:, 1]) / 2)[1] * weight
+            self.side = psd((x[:, 0] - x[:, 1]) / 2)[1] * weight
+
+    def _select(self, low, high):
+        return (self.freqs >= max(low, self.LOW)) & (self.freqs < min(high, self.HIGH))
+
+    def energy(self, low=0, high=RATE):
+        return self.both[self._select(low, high)].sum()
+
+    def share(self, low, high):
+        return self.energy(low, high) / max(self.energy(), 1e-30)
+
+    def octave_db(self, centre):
+        """The octave around `centre` (centre / sqrt 2 to centre * sqrt 2) against the whole, in
+        dB."""
+        band = self.energy(centre / np.sqrt(2), centre * np.sqrt(2))
+        return 10 * np.log10(max(band, 1e-30) / max(self.energy(), 1e-30))
+
+    def side_to_mid(self, low=0, high=RATE):
+        k = self._select(low, high)
+        return 10 * np.log10(max(self.side[k].sum(), 1e-30) / max(self.mid[k].sum(), 1e-30))
 
 
 def window_loudness(power, seconds=15, hop_seconds=1):

@@ -13,6 +13,8 @@
 // procedure never dangle, and a destroyed dialog simply stops answering.
 #include "platform/window/dialog.h"
 #include "platform/window/dialog_sdl_internal.h"
+#include "platform/window/dialog_units.h"
+#include "platform/window/message_queue.h"
 #include "platform/window/sdl_window_internal.h"
 #include "platform/text/text.h"
 
@@ -28,14 +30,6 @@ namespace platform {
 
 namespace {
 
-constexpr int kScreenDpi = 96;
-constexpr int kPointsPerInch = 72;
-// The embedded face's cell over its em: (usWinAscent + usWinDescent) / unitsPerEm.
-constexpr double kFontCellPerEm = (1854.0 + 434.0) / 2048.0;
-// The average character width is taken over these letters, as dialog managers measure it.
-constexpr char kAverageWidthLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-constexpr int kAverageWidthLetterCount = static_cast<int>(std::size(kAverageWidthLetters)) - 1;
-
 std::vector<std::unique_ptr<DialogState>>& dialogs() {
   static std::vector<std::unique_ptr<DialogState>> all;
   return all;
@@ -47,18 +41,6 @@ DialogState* stateOf(const Window* window) {
     if (state->window == window) return state.get();
   }
   return nullptr;
-}
-
-// a * b / c rounded to the nearest integer, halves away from zero.
-int mulDiv(int a, int b, int c) {
-  const long long product = static_cast<long long>(a) * b;
-  const long long half = c / 2;
-  return static_cast<int>(product >= 0 ? (product + half) / c : (product - half) / c);
-}
-
-int cellHeightForPoints(int pointSize) {
-  const double emPixels = static_cast<double>(pointSize) * kScreenDpi / kPointsPerInch;
-  return std::max(1, static_cast<int>(std::lround(emPixels * kFontCellPerEm)));
 }
 
 bool isFocusable(const DialogItem& item) {
@@ -184,9 +166,7 @@ void handleKeyUp(DialogState& state, std::uintptr_t key) {
 }
 
 void handleButton(DialogState& state, std::uint32_t message, std::intptr_t lParam) {
-  const int x = static_cast<int>(lParam & 0xFFFF);
-  const int y = static_cast<int>((lParam >> 16) & 0xFFFF);
-  DialogItem* hit = hitTest(state, x, y);
+  DialogItem* hit = hitTest(state, messages::pointX(lParam), messages::pointY(lParam));
   if (message == kMessageLeftButtonDown) {
     state.mouseDownItem = hit;
     if (hit != nullptr) state.focus = hit;
@@ -229,38 +209,6 @@ std::intptr_t dialogWindowProcedure(Window* window, std::uint32_t message, std::
 
 // ---- Public interface --------------------------------------------------------------------------
 
-DialogBaseUnits dialogBaseUnits(int pointSize) {
-  const int cell = cellHeightForPoints(pointSize);
-  const int advance = textAdvance(kAverageWidthLetters, cell);
-  DialogBaseUnits units;
-  units.horizontal =
-      std::max(1, (advance + kAverageWidthLetterCount / 2) / kAverageWidthLetterCount);
-  units.vertical = cell;
-  return units;
-}
-
-namespace {
-
-constexpr int kSmallestPointSize = 5;  // still readable, and every control still takes clicks
-
-// The template's font size, or a smaller one where the screen is too small for the dialog at
-// that size: Run, Close and the rest must stay on the screen. An unknown screen keeps the
-// template's size.
-int fittingPointSize(const DialogTemplate& dialogTemplate, int screenWidth, int screenHeight) {
-  int points = dialogTemplate.fontPointSize;
-  if (screenWidth <= 0 || screenHeight <= 0) return points;
-  for (; points > kSmallestPointSize; --points) {
-    const DialogBaseUnits units = dialogBaseUnits(points);
-    if (mulDiv(dialogTemplate.width, units.horizontal, 4) <= screenWidth &&
-        mulDiv(dialogTemplate.height, units.vertical, 8) <= screenHeight) {
-      break;
-    }
-  }
-  return points;
-}
-
-}  // namespace
-
 Window* createDialog(const DialogTemplate& dialogTemplate, DialogProcedure procedure,
                      std::intptr_t parameter) {
   if (procedure == nullptr) {
@@ -273,15 +221,13 @@ Window* createDialog(const DialogTemplate& dialogTemplate, DialogProcedure proce
   if (SDL_GetDisplayUsableBounds(0, &screen) != 0 || screen.w <= 0 || screen.h <= 0) {
     screen = {0, 0, 0, 0};  // unknown: the template's own size and place
   }
-  const int pointSize = fittingPointSize(dialogTemplate, screen.w, screen.h);
+  const int pointSize = dialog_units::fittingPointSize(dialogTemplate, screen.w, screen.h);
   auto state = std::make_unique<DialogState>();
   state->procedure = procedure;
   state->units = dialogBaseUnits(pointSize);
-  state->cellHeight = cellHeightForPoints(pointSize);
-  const int unitX = state->units.horizontal;
-  const int unitY = state->units.vertical;
-  state->width = mulDiv(dialogTemplate.width, unitX, 4);
-  state->height = mulDiv(dialogTemplate.height, unitY, 8);
+  state->cellHeight = dialog_units::cellHeight(pointSize);
+  state->width = dialog_units::horizontalPixels(dialogTemplate.width, state->units);
+  state->height = dialog_units::verticalPixels(dialogTemplate.height, state->units);
   if (state->width <= 0 || state->height <= 0) {
     sdl::setWindowSystemError("cannot create a dialog of " + std::to_string(state->width) +
                               " x " + std::to_string(state->height) + " pixels");
@@ -290,8 +236,8 @@ Window* createDialog(const DialogTemplate& dialogTemplate, DialogProcedure proce
 
   // Our pixels go straight to the window surface; no GPU renderer sits in between.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  int x = mulDiv(dialogTemplate.x, unitX, 4);
-  int y = mulDiv(dialogTemplate.y, unitY, 8);
+  int x = dialog_units::horizontalPixels(dialogTemplate.x, state->units);
+  int y = dialog_units::verticalPixels(dialogTemplate.y, state->units);
   if (screen.w > 0) {
     // Moved in where its place would put part of it off the screen.
     x = std::max(screen.x, std::min(x, screen.x + screen.w - state->width));
@@ -316,11 +262,7 @@ Window* createDialog(const DialogTemplate& dialogTemplate, DialogProcedure proce
     item->style = control.style;
     if ((control.style & kStyleGroup) != 0 && !state->items.empty()) ++group;
     item->group = group;
-    // Edges are mapped one by one so that neighbouring controls stay neighbours.
-    const int left = mulDiv(control.x, unitX, 4);
-    const int top = mulDiv(control.y, unitY, 8);
-    item->rect = {left, top, mulDiv(control.x + control.width, unitX, 4) - left,
-                  mulDiv(control.y + control.height, unitY, 8) - top};
+    item->rect = dialog_units::controlRect(control, state->units);
     item->label = renderTextLine(control.text != nullptr ? control.text : "", state->cellHeight);
     state->items.push_back(std::move(item));
   }
@@ -348,10 +290,9 @@ bool isDialogMessage(Window* dialog, const Message& message) {
   if (dialog == nullptr || message.window != dialog) return false;
   DialogState* state = stateOf(dialog);
   if (state == nullptr || state->destroyed) return false;
-  constexpr std::intptr_t kPreviousDown = std::intptr_t{1} << 30;
   switch (message.message) {
     case kMessageKeyDown:
-      handleKeyDown(*state, message.wParam, (message.lParam & kPreviousDown) != 0);
+      handleKeyDown(*state, message.wParam, messages::keyWasDown(message.lParam));
       return true;
     case kMessageKeyUp:
       handleKeyUp(*state, message.wParam);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/window/dialog.h"
+#include "platform/window/dialog_units.h"
 #include "platform/text/text.h"
 #include "platform/window/web_page.h"
 
@@ -42,21 +43,6 @@ struct DialogItem {
 };
 
 namespace {
-
-constexpr int kScreenDpi = 96;
-constexpr int kPointsPerInch = 72;
-// The embedded face's cell over its em: (usWinAscent + usWinDescent) / unitsPerEm.
-constexpr double kFontCellPerEm = (1854.0 + 434.0) / 2048.0;
-// The average character width is taken over these letters, as dialog managers measure it.
-constexpr char kAverageWidthLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-constexpr int kAverageWidthLetterCount = static_cast<int>(std::size(kAverageWidthLetters)) - 1;
-
-// a * b / c rounded to the nearest integer, halves away from zero.
-int mulDiv(int a, int b, int c) {
-  const long long product = static_cast<long long>(a) * b;
-  const long long half = c / 2;
-  return static_cast<int>(product >= 0 ? (product + half) / c : (product - half) / c);
-}
 
 // A click that the page reported: wParam the control's index, lParam its check state after it.
 constexpr std::uint32_t kMessageControlClicked = 0x8001;
@@ -172,18 +158,6 @@ std::vector<DialogControl> pageControls(const DialogTemplate& dialogTemplate, in
 
 }  // namespace
 
-// The same units as the desktop's dialogs, measured with the same embedded face.
-DialogBaseUnits dialogBaseUnits(int pointSize) {
-  const double emPixels = static_cast<double>(pointSize) * kScreenDpi / kPointsPerInch;
-  const int cell = std::max(1, static_cast<int>(std::lround(emPixels * kFontCellPerEm)));
-  const int advance = textAdvance(kAverageWidthLetters, cell);
-  DialogBaseUnits units;
-  units.horizontal =
-      std::max(1, (advance + kAverageWidthLetterCount / 2) / kAverageWidthLetterCount);
-  units.vertical = cell;
-  return units;
-}
-
 extern "C" EMSCRIPTEN_KEEPALIVE void web_dialog_control_clicked(int index, int checked) {
   for (const auto& state : dialogs()) {
     if (state->live) postMessage(state->window, kMessageControlClicked,
@@ -199,8 +173,8 @@ Window* createDialog(const DialogTemplate& dialogTemplate, DialogProcedure proce
   const DialogBaseUnits units = dialogBaseUnits(dialogTemplate.fontPointSize);
   int extraHeight = 0;
   const std::vector<DialogControl> controls = pageControls(dialogTemplate, &extraHeight);
-  const int width = mulDiv(dialogTemplate.width, units.horizontal, 4);
-  const int height = mulDiv(dialogTemplate.height + extraHeight, units.vertical, 8);
+  const int width = dialog_units::horizontalPixels(dialogTemplate.width, units);
+  const int height = dialog_units::verticalPixels(dialogTemplate.height + extraHeight, units);
   state->window = web::createPageWindow(dialogTemplate.title, dialogWindowProcedure);
   web_dialog_create(dialogTemplate.title != nullptr ? dialogTemplate.title : "", width, height);
 
@@ -213,10 +187,7 @@ Window* createDialog(const DialogTemplate& dialogTemplate, DialogProcedure proce
     item->group = group;
     item->fitChoice = control.text == kFitWindowText;
     item->index = static_cast<int>(state->items.size());
-    const int left = mulDiv(control.x, units.horizontal, 4);
-    const int top = mulDiv(control.y, units.vertical, 8);
-    item->rect = {left, top, mulDiv(control.x + control.width, units.horizontal, 4) - left,
-                  mulDiv(control.y + control.height, units.vertical, 8) - top};
+    item->rect = dialog_units::controlRect(control, units);
     web_dialog_add_control(item->index, pageKind(control.kind),
                            control.text != nullptr ? control.text : "", item->rect.x, item->rect.y,
                            item->rect.width, item->rect.height, group,

@@ -22,7 +22,7 @@
 
 namespace platform {
 
-using sdl::isLive;
+using messages::isLive;
 using sdl::windowSystem;
 using sdl::WindowSystem;
 
@@ -160,13 +160,7 @@ Window* createWindow(const WindowDesc& desc) {
 }
 
 void destroyWindow(Window* window) {
-  if (!isLive(window) || window->destroying) return;
-  // The procedure sees its window still alive, as the window system sends the message first.
-  const WindowProcedure procedure =
-      window->procedure != nullptr ? window->procedure : defaultWindowProcedure;
-  window->destroying = true;
-  procedure(window, kMessageDestroy, 0, 0);
-  window->destroyed = true;
+  if (!messages::sendDestroy(window)) return;
   if (window->context != nullptr) {
     SDL_HideWindow(window->sdlWindow);  // keep the surface: the context must stay usable
     return;

@@ -1,13 +1,12 @@
-// The message queue of the SDL window system: SDL's events translated into our messages (keys
-// into virtual-key codes and characters), and the calls that take, dispatch and post them.
+// SDL's events as messages of the shared queue (message_queue.h): keys into virtual-key codes and
+// the characters they produce, clicks, close requests, lost contents; and the waits for them.
 //
-// The core expects a window system with one message queue per process and window procedures.
-// SDL has an event queue but no procedures, so we keep a queue of our own: every peek or get first
-// moves what SDL has delivered into it (translated into our message numbers), then takes at most
-// one message. Nothing reaches a procedure until a loop dispatches it, so keys pressed while the
-// program is busy loading wait in the queue exactly as they would on the system the core was
-// written for.
+// SDL has an event queue but no window procedures, so every peek or get first moves what SDL has
+// delivered into our queue, then takes at most one message. Nothing reaches a procedure until a
+// loop dispatches it, so keys pressed while the program is busy loading wait in the queue exactly
+// as they would on the system the core was written for.
 #include "platform/os/interrupt.h"
+#include "platform/window/message_queue.h"
 #include "platform/window/sdl_window_internal.h"
 #include "platform/window/window.h"
 #include "platform/window/window_sdl_system.h"
@@ -16,20 +15,14 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 
 namespace platform {
 
-using sdl::isLive;
-using sdl::QueuedMessage;
+using messages::append;
+using messages::isLive;
 using sdl::windowSystem;
-using sdl::WindowSystem;
 
 namespace {
-
-constexpr std::intptr_t kKeyRepeatCount = 1;        // lParam bits 0-15: one press per message
-constexpr std::intptr_t kKeyPreviousDown = 1 << 30; // lParam bit 30: the key was already down
-constexpr std::intptr_t kKeyReleasing = std::intptr_t{1} << 31;  // lParam bit 31: key released
 
 // ---- Key codes ---------------------------------------------------------------------------------
 
@@ -154,14 +147,7 @@ Window* keyTarget(std::uint32_t sdlId) {
   return mainWindow();
 }
 
-// ---- The queue ---------------------------------------------------------------------------------
-
-void append(Window* window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam,
-            char32_t character = 0, bool shiftHeld = false) {
-  WindowSystem& windows = windowSystem();
-  std::lock_guard<std::mutex> lock(windows.queueMutex);
-  windows.queue.push_back({{window, message, wParam, lParam}, character, shiftHeld});
-}
+// ---- SDL's events as our messages ---------------------------------------------------------------
 
 std::intptr_t packPosition(Window* window, int x, int y) {
   // Mouse positions come in window units; the client area is measured in drawable pixels.
@@ -172,8 +158,7 @@ std::intptr_t packPosition(Window* window, int x, int y) {
     x = x * pixelWidth / windowWidth;
     y = y * pixelHeight / windowHeight;
   }
-  return static_cast<std::intptr_t>((static_cast<std::uint32_t>(y) & 0xFFFF) << 16 |
-                                    (static_cast<std::uint32_t>(x) & 0xFFFF));
+  return messages::packPoint(x, y);
 }
 
 void translateEvent(const SDL_Event& event) {
@@ -185,13 +170,11 @@ void translateEvent(const SDL_Event& event) {
       if (virtualKey == 0 || window == nullptr) return;
       const bool shiftHeld = (event.key.keysym.mod & KMOD_SHIFT) != 0;
       if (event.type == SDL_KEYDOWN) {
-        const std::intptr_t lParam =
-            kKeyRepeatCount | (event.key.repeat != 0 ? kKeyPreviousDown : 0);
-        append(window, kMessageKeyDown, virtualKey, lParam,
+        append(window, kMessageKeyDown, virtualKey,
+               messages::keyDownParameter(event.key.repeat != 0),
                characterOf(event.key.keysym.sym, event.key.keysym.mod), shiftHeld);
       } else {
-        append(window, kMessageKeyUp, virtualKey,
-               kKeyRepeatCount | kKeyPreviousDown | kKeyReleasing, 0, shiftHeld);
+        append(window, kMessageKeyUp, virtualKey, messages::keyUpParameter(), 0, shiftHeld);
       }
       return;
     }
@@ -223,6 +206,17 @@ void translateEvent(const SDL_Event& event) {
   }
 }
 
+}  // namespace
+
+// ---- The form's side of the shared queue --------------------------------------------------------
+
+namespace messages {
+
+WindowRecord& recordOf(Window* window) { return *window; }
+
+// SDL's waits poll the queue: nothing to wake.
+void messageQueued() {}
+
 // Moves everything SDL has delivered into our queue.
 void gatherEvents() {
   // A request to stop from outside (Ctrl-C, kill, a hang-up) ends the loop that takes it, as the
@@ -245,43 +239,22 @@ void gatherEvents() {
   }
 }
 
-bool takeMessage(Message* message) {
-  WindowSystem& windows = windowSystem();
-  std::lock_guard<std::mutex> lock(windows.queueMutex);
-  if (windows.queue.empty()) return false;
-  windows.lastTaken = windows.queue.front();
-  windows.queue.pop_front();
-  if (message != nullptr) *message = windows.lastTaken.message;
-  return true;
-}
+}  // namespace messages
 
-}  // namespace
-
-// ---- Messages ----------------------------------------------------------------------------------
+// ---- Taking messages ------------------------------------------------------------------------------
 
 bool peekMessage(Message* message) {
-  gatherEvents();
-  return takeMessage(message);
-}
-
-bool messageWaiting(std::uint32_t message, std::uintptr_t key) {
-  gatherEvents();
-  const bool keyMessage = message == kMessageKeyDown || message == kMessageKeyUp;
-  WindowSystem& windows = windowSystem();
-  std::lock_guard<std::mutex> lock(windows.queueMutex);
-  for (const QueuedMessage& queued : windows.queue) {
-    if (queued.message.message == message && (!keyMessage || queued.message.wParam == key)) {
-      return true;
-    }
-  }
-  return false;
+  messages::gatherEvents();
+  return messages::take(message);
 }
 
 int getMessage(Message* message) {
   for (;;) {
-    gatherEvents();
-    if (takeMessage(message)) {
-      return windowSystem().lastTaken.message.message == kMessageQuit ? 0 : 1;
+    messages::gatherEvents();
+    Message taken;
+    if (messages::take(&taken)) {
+      if (message != nullptr) *message = taken;
+      return taken.message == kMessageQuit ? 0 : 1;
     }
     // Nothing to wait on without the window system: only a posted message could come.
     if (!windowSystem().started) return -1;
@@ -290,48 +263,11 @@ int getMessage(Message* message) {
   }
 }
 
-void translateMessage(const Message& message) {
-  if (message.message != kMessageKeyDown) return;
-  WindowSystem& windows = windowSystem();
-  const QueuedMessage& last = windows.lastTaken;
-  // The character was worked out when the key arrived, with the Shift state of that moment.
-  if (last.character == 0 || last.message.window != message.window ||
-      last.message.message != message.message || last.message.wParam != message.wParam ||
-      last.message.lParam != message.lParam) {
-    return;
-  }
-  append(message.window, kMessageChar, last.character, message.lParam);
-}
-
-std::intptr_t dispatchMessage(const Message& message) {
-  Window* window = message.window;
-  if (!isLive(window)) return 0;
-  const WindowProcedure procedure =
-      window->procedure != nullptr ? window->procedure : defaultWindowProcedure;
-  return procedure(window, message.message, message.wParam, message.lParam);
-}
-
-void postMessage(Window* window, std::uint32_t message, std::uintptr_t wParam,
-                 std::intptr_t lParam) {
-  append(window, message, wParam, lParam);
-}
-
-void postQuitMessage(int exitCode) {
-  append(nullptr, kMessageQuit, static_cast<std::uintptr_t>(static_cast<std::intptr_t>(exitCode)),
-         0);
-}
-
-std::intptr_t defaultWindowProcedure(Window* window, std::uint32_t message, std::uintptr_t,
-                                     std::intptr_t) {
-  if (message == kMessageClose) destroyWindow(window);
-  return 0;
-}
-
 // ---- SDL-side services for the other backends --------------------------------------------------
 
 namespace sdl {
 
-bool shiftHeldForLastMessage() { return windowSystem().lastTaken.shiftHeld; }
+bool shiftHeldForLastMessage() { return messages::lastTaken().shiftHeld; }
 
 std::uintptr_t virtualKeyFromSdlKey(std::int32_t sdlKey) {
   if (sdlKey >= SDLK_a && sdlKey <= SDLK_z) return static_cast<std::uintptr_t>(sdlKey - SDLK_a + 'A');

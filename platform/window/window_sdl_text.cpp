@@ -17,7 +17,7 @@
 
 namespace platform {
 
-using sdl::isLive;
+using messages::isLive;
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <emscripten/html5.h>
 
 #include <cstring>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/window/message_queue.h"
 #include "platform/window/web_page.h"
 #include "platform/window/window.h"
 
@@ -31,21 +31,13 @@ void web_program_ending(int code);
 
 namespace platform {
 
-struct Window {
-  WindowProcedure procedure = nullptr;
-  std::string title;
+struct Window : messages::WindowRecord {
   bool hasCanvas = false;
   std::uint32_t width = 0;   // the canvas's drawing buffer, pixels
   std::uint32_t height = 0;
-  bool destroying = false;
-  bool destroyed = false;
 };
 
 namespace {
-
-constexpr std::intptr_t kKeyRepeatCount = 1;        // lParam bits 0-15: one press per message
-constexpr std::intptr_t kKeyPreviousDown = 1 << 30; // lParam bit 30: the key was already down
-constexpr std::intptr_t kKeyReleasing = std::intptr_t{1} << 31;  // lParam bit 31: key released
 
 // What a page waiting for the browser gets done meanwhile, per animation frame (about 16.7 ms at
 // 60 Hz): the rest belongs to the browser, which draws the picture and delivers input.
@@ -53,7 +45,6 @@ constexpr double kIdleBudgetPerFrameMs = 8.0;
 
 struct WindowSystem {
   std::vector<std::unique_ptr<Window>> windows;
-  std::deque<Message> queue;
   bool fitChosen = false;
   bool textShown = false;
   bool keysWatched = false;
@@ -65,7 +56,8 @@ WindowSystem& windowSystem() {
   return *system;
 }
 
-bool isLive(const Window* window) { return window != nullptr && !window->destroyed; }
+using messages::append;
+using messages::isLive;
 
 // The canvas window that takes the keys: the newest live one.
 Window* keyWindow() {
@@ -74,11 +66,6 @@ Window* keyWindow() {
     if ((*it)->hasCanvas && isLive(it->get())) return it->get();
   }
   return nullptr;
-}
-
-void append(Window* window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
-  windowSystem().queue.push_back({window, message, wParam, lParam});
-  web::wakeMessageWaiter();
 }
 
 // The virtual-key code of a browser key (KeyboardEvent.key), 0 for keys the show has no code for.
@@ -115,10 +102,9 @@ EM_BOOL onKey(int eventType, const EmscriptenKeyboardEvent* event, void*) {
       web_exit_fullscreen();
       return EM_TRUE;
     }
-    append(window, kMessageKeyDown, virtualKey,
-           kKeyRepeatCount | (event->repeat ? kKeyPreviousDown : 0));
+    append(window, kMessageKeyDown, virtualKey, messages::keyDownParameter(event->repeat));
   } else {
-    append(window, kMessageKeyUp, virtualKey, kKeyRepeatCount | kKeyPreviousDown | kKeyReleasing);
+    append(window, kMessageKeyUp, virtualKey, messages::keyUpParameter());
   }
   return EM_TRUE;  // Space would scroll the page, Tab move the focus
 }
@@ -129,14 +115,6 @@ void watchKeys() {
   system.keysWatched = true;
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onKey);
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onKey);
-}
-
-bool takeMessage(Message* message) {
-  auto& queue = windowSystem().queue;
-  if (queue.empty()) return false;
-  if (message != nullptr) *message = queue.front();
-  queue.pop_front();
-  return true;
 }
 
 }  // namespace
@@ -173,12 +151,7 @@ Window* createWindow(const WindowDesc& desc) {
 }
 
 void destroyWindow(Window* window) {
-  if (!isLive(window) || window->destroying) return;
-  const WindowProcedure procedure =
-      window->procedure != nullptr ? window->procedure : defaultWindowProcedure;
-  window->destroying = true;
-  procedure(window, kMessageDestroy, 0, 0);
-  window->destroyed = true;
+  if (!messages::sendDestroy(window)) return;
   if (window->hasCanvas) web_window_hide();
 }
 
@@ -206,55 +179,38 @@ void drawText(Window* window, int x, int y, const char* text) {
   windowSystem().textShown = true;
 }
 
-// ---- Messages ----------------------------------------------------------------------------------
+// ---- The form's side of the shared queue --------------------------------------------------------
+
+namespace messages {
+
+WindowRecord& recordOf(Window* window) { return *window; }
+
+// The browser delivers input only while the page waits; it arrives through the callbacks.
+void gatherEvents() {}
+
+void messageQueued() { web::wakeMessageWaiter(); }
+
+}  // namespace messages
+
+// ---- Taking messages ------------------------------------------------------------------------------
 
 bool peekMessage(Message* message) {
-  if (!takeMessage(message)) return false;
+  Message taken;
+  if (!messages::take(&taken)) return false;
   // Only the show's main loop peeks: its quit message ends the program.
-  if (message->message == kMessageQuit) web_program_ending(static_cast<int>(message->wParam));
+  if (taken.message == kMessageQuit) web_program_ending(static_cast<int>(taken.wParam));
+  if (message != nullptr) *message = taken;
   return true;
 }
 
-bool messageWaiting(std::uint32_t message, std::uintptr_t key) {
-  const bool keyMessage = message == kMessageKeyDown || message == kMessageKeyUp;
-  for (const Message& queued : windowSystem().queue) {
-    if (queued.message == message && (!keyMessage || queued.wParam == key)) return true;
-  }
-  return false;
-}
-
 int getMessage(Message* message) {
-  while (!takeMessage(message)) {
+  Message taken;
+  while (!messages::take(&taken)) {
     web::runIdleWork(kIdleBudgetPerFrameMs);
     web_wait_for_message();
   }
-  return message->message == kMessageQuit ? 0 : 1;
-}
-
-void translateMessage(const Message&) {}  // no window of the page reads character messages
-
-std::intptr_t dispatchMessage(const Message& message) {
-  Window* window = message.window;
-  if (!isLive(window)) return 0;
-  const WindowProcedure procedure =
-      window->procedure != nullptr ? window->procedure : defaultWindowProcedure;
-  return procedure(window, message.message, message.wParam, message.lParam);
-}
-
-void postMessage(Window* window, std::uint32_t message, std::uintptr_t wParam,
-                 std::intptr_t lParam) {
-  append(window, message, wParam, lParam);
-}
-
-void postQuitMessage(int exitCode) {
-  append(nullptr, kMessageQuit, static_cast<std::uintptr_t>(static_cast<std::intptr_t>(exitCode)),
-         0);
-}
-
-std::intptr_t defaultWindowProcedure(Window* window, std::uint32_t message, std::uintptr_t,
-                                     std::intptr_t) {
-  if (message == kMessageClose) destroyWindow(window);
-  return 0;
+  if (message != nullptr) *message = taken;
+  return taken.message == kMessageQuit ? 0 : 1;
 }
 
 // ---- The page's side for the other web forms ---------------------------------------------------

@@ -17,17 +17,9 @@ add_link_options(-fexceptions)
 add_compile_options(-include ${CMAKE_SOURCE_DIR}/platform/os/cxx_library_web.h)
 
 # --- Platform layer: the web form of a service where it has one, else the POSIX form that
-# Emscripten's C library serves as well. Windows forms and the SDL-based backends are left out.
-file(GLOB PLATFORM_SOURCES CONFIGURE_DEPENDS platform/*/*.cpp)
-list(FILTER PLATFORM_SOURCES EXCLUDE REGEX ".*_win\\.cpp$")
-file(GLOB WEB_FORMS CONFIGURE_DEPENDS platform/*/*_web.cpp)
-foreach(web_form ${WEB_FORMS})
-  string(REGEX REPLACE "_web\\.cpp$" "" service ${web_form})
-  # Every other form of the same service: NAME_posix.cpp, NAME_sdl.cpp, NAME_sdl_messages.cpp...
-  list(FILTER PLATFORM_SOURCES EXCLUDE REGEX "^${service}_(posix|sdl|sdl_[a-z_]+|shaderc|native)\\.cpp$")
-endforeach()
-# The SDL window system's own glue has no web counterpart.
-list(FILTER PLATFORM_SOURCES EXCLUDE REGEX ".*/window_lost_posix\\.cpp$")
+# Emscripten's C library serves as well (cmake/platform_forms.cmake). The page does without the
+# X11 error handler of the SDL window system and without Windows' error texts.
+platform_sources(PLATFORM_SOURCES FORMS web posix WITHOUT window_lost windows_error)
 # The page carries no shader compiler: the shader compiler's embedded form answers from the table
 # of GLSL ES translations that a native build wrote (INTRO_SHADER_TRANSLATIONS, see
 # CMakeLists.txt and tools/web/build.sh).
@@ -37,21 +29,13 @@ if(NOT EXISTS "${INTRO_SHADER_TRANSLATIONS}")
   message(FATAL_ERROR "INTRO_SHADER_TRANSLATIONS must name the table a native build wrote "
                       "(cmake --build build --target shader_translations)")
 endif()
-list(FILTER PLATFORM_SOURCES EXCLUDE REGEX
-     ".*/platform/shader/(shader_compiler_shaderc|gl_spirv_phis)\\.cpp$")
-list(APPEND PLATFORM_SOURCES ${INTRO_SHADER_TRANSLATIONS})
+list(FILTER PLATFORM_SOURCES EXCLUDE REGEX ".*/platform/shader/gl_spirv_phis\\.cpp$")
+list(APPEND PLATFORM_SOURCES ${CMAKE_SOURCE_DIR}/platform/shader/shader_compiler_embedded.cpp
+     ${INTRO_SHADER_TRANSLATIONS})
 add_library(intro_platform STATIC ${PLATFORM_SOURCES} ${PLATFORM_EMBEDDED_SOURCES})
 target_include_directories(intro_platform PUBLIC ${CMAKE_SOURCE_DIR})
 target_include_directories(intro_platform SYSTEM PRIVATE ${FREETYPE_WEB_INCLUDE})
 target_link_libraries(intro_platform PRIVATE ${FREETYPE_WEB_LIBRARY})
-
-# --- The portable core, as in the desktop builds -------------------------------------------------
-file(GLOB CORE_SOURCES CONFIGURE_DEPENDS
-     host/*.cpp gfx/*.cpp scene/*.cpp shaders/*.cpp synth/*.cpp)
-list(FILTER CORE_SOURCES EXCLUDE REGEX ".*/host/main_intro[a-z_]*\\.cpp$")
-add_library(intro_core STATIC ${CORE_SOURCES} ${CORE_EMBEDDED_SOURCES})
-target_include_directories(intro_core PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(intro_core PUBLIC intro_platform)
 
 # --- The pages' programs ---------------------------------------------------------------------------
 # The core's start-up and main loop run as they are: the page returns to the browser whenever the

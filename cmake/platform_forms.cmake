@@ -9,7 +9,7 @@
 # platform_sources(OUT FORMS form... [WITHOUT service...])
 #   OUT      the variable that receives the list
 #   FORMS    the forms this target takes, the preferred first
-#   WITHOUT  services this target does without on purpose (no form is wanted)
+#   WITHOUT  services this target leaves out on purpose, whatever forms they have
 # A service that has forms, none of them one the target takes, and is not listed in WITHOUT,
 # stops the configuration with a message that names it: a new form belongs beside it.
 set(PLATFORM_FORMS posix win web sdl native)
@@ -37,6 +37,9 @@ function(platform_sources out)
   list(REMOVE_DUPLICATES services)
   foreach(service ${services})
     get_filename_component(service_name ${service} NAME)
+    if(service_name IN_LIST ARG_WITHOUT)
+      continue()
+    endif()
     set(picked)
     foreach(form ${ARG_FORMS})
       if(form IN_LIST forms_of_${service})
@@ -46,7 +49,7 @@ function(platform_sources out)
     endforeach()
     if(picked)
       list(APPEND chosen ${files_of_${service}_${picked}})
-    elseif(NOT service_name IN_LIST ARG_WITHOUT)
+    else()
       set(has ${forms_of_${service}})
       list(REMOVE_DUPLICATES has)
       string(REPLACE ";" ", " has "${has}")

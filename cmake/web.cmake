@@ -36,11 +36,12 @@ add_library(intro_platform STATIC ${PLATFORM_SOURCES} ${PLATFORM_EMBEDDED_SOURCE
 target_include_directories(intro_platform PUBLIC ${CMAKE_SOURCE_DIR})
 target_include_directories(intro_platform SYSTEM PRIVATE ${FREETYPE_WEB_INCLUDE})
 target_link_libraries(intro_platform PRIVATE ${FREETYPE_WEB_LIBRARY})
+add_intro_core()
 
 # --- The pages' programs ---------------------------------------------------------------------------
 # The core's start-up and main loop run as they are: the page returns to the browser whenever the
 # program waits (for the next animation frame after each picture, for a message in the setup
-# screen's loop), by Asyncify unwinding and later rewinding the stack (tools/web/README).
+# screen's loop), by Asyncify unwinding and later rewinding the stack (README.md, "Web").
 set(WEB_LINK_OPTIONS
     -sENVIRONMENT=web
     -sASYNCIFY

@@ -1,33 +1,57 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, running and testing the show needs.
+# Installs the Debian packages that building and running the show needs, and with arguments those
+# of more tasks:
+#   test     the test suite (tools/test.sh, tools/test_sanitizers.sh)
+#   windows  the Windows build (tools/windows/build.sh)
+#   web      the web build (tools/web/build.sh)
+#   web-test the web pass's browser and its driver (tools/web/test.sh)
 # Idempotent and quick when everything is present: apt is only called for what is missing.
 set -euo pipefail
 
+# Building the show and running it, on a display or (tools/run.sh without one) into a video.
 packages=(
-  build-essential cmake pkg-config git ccache
-  libgtest-dev libgmock-dev
+  build-essential cmake pkg-config
   libsdl2-dev libepoxy-dev
   libshaderc-dev glslang-dev spirv-tools libspirv-cross-c-shared-dev
   libfreetype-dev fonts-liberation2
   zlib1g-dev
-  libgl1-mesa-dri libegl-mesa0 libegl-dev mesa-utils
-  xvfb xauth xdotool x11-utils libx11-dev
-  libasound2-dev
+  libgl1-mesa-dri libegl-mesa0
+  libx11-dev libasound2-dev
   ffmpeg
-  python3-numpy python3-scipy python3-matplotlib
-  # The Windows build: the MinGW-w64 cross compiler, the build tools the dependencies' sources
-  # need, Wine to run the Windows programs and tests, zip to pack them.
-  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev
-  dpkg-dev meson ninja-build python3 spirv-headers
-  wine wine64 zip unzip
-  # The web build: Emscripten (its JavaScript tools need Debian's node modules), and the browser
-  # that the web pass drives headless.
-  emscripten nodejs chromium
 )
-# npm installs the web pass's browser driver; a Node.js from elsewhere brings its own npm.
-if ! command -v npm >/dev/null 2>&1; then
-  packages+=(npm)
-fi
+for task in "$@"; do
+  case $task in
+    test)
+      # GoogleTest, the virtual X server and the tools that drive windows in it, an EGL to load
+      # for the OpenGL ES tests, the song figures' Python, and ccache for repeated builds.
+      packages+=(
+        libgtest-dev libgmock-dev
+        xvfb xauth xdotool x11-utils libegl-dev mesa-utils
+        python3-numpy python3-scipy python3-matplotlib
+        ccache git
+      ) ;;
+    windows)
+      # The MinGW-w64 cross compiler, the build tools the dependencies' sources need, Wine to
+      # run the Windows programs and tests, zip to pack them.
+      packages+=(
+        g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev
+        dpkg-dev meson ninja-build python3 spirv-headers
+        wine wine64 zip unzip
+      ) ;;
+    web)
+      # Emscripten (its JavaScript tools need Debian's node modules) and the tools that build
+      # FreeType from its Debian source package.
+      packages+=(emscripten nodejs dpkg-dev ninja-build python3) ;;
+    web-test)
+      # The browser that the web pass drives headless; npm installs its driver (a Node.js from
+      # elsewhere brings its own npm).
+      packages+=(chromium)
+      command -v npm >/dev/null 2>&1 || packages+=(npm) ;;
+    *)
+      echo "install_deps: unknown task '$task' (test, windows, web, web-test)" >&2
+      exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -3,6 +3,7 @@
 # software OpenGL; no GPU, display or sound card needed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash tools/install_deps.sh test
 bash tools/build.sh
 export SDL_AUDIODRIVER=dummy
 cd build

@@ -13,7 +13,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-bash tools/install_deps.sh
+bash tools/install_deps.sh test
 
 passes=("$@")
 [[ ${#passes[@]} -gt 0 ]] || passes=(asan tsan)

@@ -11,7 +11,7 @@ repo=$(pwd)
 out=$repo/build-web
 build=$out/cmake
 
-bash tools/install_deps.sh
+bash tools/install_deps.sh web
 # Emscripten's JavaScript tools find Debian's node modules (acorn) there, whichever node runs.
 export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
 launcher=()

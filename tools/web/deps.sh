@@ -8,7 +8,7 @@
 # font, which needs none of them.
 #
 # Prints the install prefix on its last line of standard output. The prefix's name carries a key
-# made from the recipe's number, the source version and the compiler's version.
+# made from the recipe's number, the source version chosen and the compiler's version.
 #
 # Environment: VANTOR_WEB_CACHE  the cache folder (default ~/.cache/vantor-intro-web)
 set -euo pipefail
@@ -16,9 +16,16 @@ here=$(cd "$(dirname "$0")" && pwd)
 cache=${VANTOR_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vantor-intro-web}
 jobs=${VANTOR_WEB_JOBS:-2}
 
+# The source package with the Debian version the recipe was written for; what is built is the
+# archive's current revision of the same upstream release (tools/debian_sources.sh).
 sources=("freetype 2.12.1+dfsg-5+deb12u4")
 # Raise when the build steps below change what gets installed.
 recipe=1
+
+log() { echo "web deps: $*" >&2; }
+source "$here/../debian_sources.sh"
+resolved=$(current_debian_sources "${sources[@]}") || exit 1
+mapfile -t sources <<<"$resolved"
 
 key=$( { echo "recipe $recipe"; emcc --version 2>/dev/null | sed -n 1p; printf '%s\n' "${sources[@]}"; } |
        sha256sum | cut -c1-12)
@@ -28,11 +35,10 @@ if [[ -f $prefix/.complete ]]; then
   exit 0
 fi
 
-log() { echo "web deps: $*" >&2; }
+log "building from ${sources[*]}"
 work=$cache/work-$key
 rm -rf "$work"
 mkdir -p "$work" "$prefix"
-source "$here/../debian_sources.sh"
 unpack_debian_sources "$cache/downloads" "$work/src" "${sources[@]}"
 
 start=$SECONDS

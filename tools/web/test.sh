@@ -8,6 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 repo=$(pwd)
 
+bash tools/install_deps.sh web web-test
 bash tools/web/build.sh
 # The Linux build's programs give the references.
 if [[ -f build/CMakeCache.txt ]]; then

@@ -12,7 +12,7 @@ cd "$(dirname "$0")/../.."
 repo=$(pwd)
 build=$repo/build-windows
 
-bash tools/install_deps.sh
+bash tools/install_deps.sh windows
 mkdir -p "$build"
 export WINEPREFIX=${WINEPREFIX:-$build/wine-prefix}
 export WINEDEBUG=${WINEDEBUG:--all}

@@ -8,8 +8,8 @@
 # the programs); everything else is static.
 #
 # Prints the install prefix on its last line of standard output. The prefix's name carries a key
-# made from the recipe's number, the source versions and the cross-compiler settings, so a
-# changed recipe builds afresh beside the old.
+# made from the recipe's number, the source versions chosen and the cross-compiler settings, so a
+# changed recipe or a new revision in the archive builds afresh beside the old.
 #
 # Environment: VANTOR_WIN_CACHE  the cache folder (default ~/.cache/vantor-intro-windows)
 #              WINEPREFIX        must be set: meson runs its sanity checks under Wine
@@ -19,7 +19,8 @@ cache=${VANTOR_WIN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vantor-intro-windows}
 jobs=${VANTOR_WIN_JOBS:-2}
 : "${WINEPREFIX:?deps.sh: export WINEPREFIX first (meson runs Windows programs under Wine)}"
 
-# Source packages, each with the Debian version the recipe was written for.
+# Source packages, each with the Debian version the recipe was written for; what is built is the
+# archive's current revision of the same upstream release (tools/debian_sources.sh).
 sources=(
   "libsdl2 2.26.5+dfsg-1"
   "spirv-cross 2021.01.15+1.3.239.0-1"
@@ -34,6 +35,11 @@ sources=(
 # Raise when the build steps below change what gets installed.
 recipe=3
 
+log() { echo "windows deps: $*" >&2; }
+source "$here/../debian_sources.sh"
+resolved=$(current_debian_sources "${sources[@]}") || exit 1
+mapfile -t sources <<<"$resolved"
+
 key=$( { echo "recipe $recipe"; cat "$here/mingw-w64-x86_64.cmake" "$here/meson-cross.ini";
          printf '%s\n' "${sources[@]}"; } | sha256sum | cut -c1-12)
 prefix=$cache/deps-$key
@@ -42,7 +48,7 @@ if [[ -f $prefix/.complete ]]; then
   exit 0
 fi
 
-log() { echo "windows deps: $*" >&2; }
+log "building from ${sources[*]}"
 downloads=$cache/downloads
 work=$cache/work-$key
 # A run that was stopped keeps the libraries it had finished (each leaves a stamp in the prefix).
@@ -51,7 +57,6 @@ mkdir -p "$downloads" "$work" "$prefix"
 done_already() { [[ -f $prefix/.built-$1 ]] && log "$1 already built"; }
 
 # --- Sources ---------------------------------------------------------------------------------
-source "$here/../debian_sources.sh"
 unpack_debian_sources "$downloads" "$work/src" "${sources[@]}"
 src=$work/src
 

@@ -15,6 +15,7 @@ build=$repo/build-windows
 
 if [[ -z ${VANTOR_WIN_UNDER_X:-} ]]; then
   export WINEPREFIX=${WINEPREFIX:-$build/wine-prefix}
+  bash tools/install_deps.sh windows test
   bash tools/windows/build.sh
   # The Linux programs to compare with (tools/test.sh has usually built them already).
   bash tools/build.sh

@@ -46,6 +46,10 @@ enum class GlForm {
 // environment says VANTOR_GL=es (the same backend on an ES context, without a browser).
 GlForm requestedForm();
 
+// Waits until every command given so far has been carried out: glFinish natively; in a browser,
+// whose finish only flushes, a read of one pixel of the bound framebuffer, which has to wait.
+void waitForCommands();
+
 struct GlCaps {
   GlForm form = GlForm::Desktop;
   int major = 0;  // the context's version

@@ -12,4 +12,6 @@ GlForm requestedForm() {
   return wanted != nullptr && std::strcmp(wanted, "es") == 0 ? GlForm::Es : GlForm::Desktop;
 }
 
+void waitForCommands() { glFinish(); }
+
 }  // namespace platform::gl

@@ -625,7 +625,7 @@ void clearState(Context* context) {
 
 void finish(Context* context) {
   if (context == nullptr) return;
-  glFinish();
+  gl::waitForCommands();
 }
 
 Result readRenderTarget(Context* context, RenderTargetView* view, std::uint32_t* width,

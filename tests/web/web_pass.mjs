@@ -1,8 +1,9 @@
 // The web pass: drives Debian's Chromium (headless, WebGL 2 on its software rasteriser) through
 // the show's page as a viewer would, and compares what the page makes with the Linux build's.
 //
-// Usage: node web_pass.mjs URL REFERENCE_DIR
-//   URL            where build-web/ is served
+// Usage: node web_pass.mjs PAGE_URL TEST_URL REFERENCE_DIR
+//   PAGE_URL       where build-web/page/ (the show's page) is served
+//   TEST_URL       where build-web/test/ (the test-only frame page) is served
 //   REFERENCE_DIR  frame-<time>.png from `intro_capture --frame <time> --size 160x120 --fps 30`
 //                  for each time in FRAME_TIMES, and song.wav from intro_song
 // Prints one line per check and the figures it measured, then "N passed, N failed".
@@ -12,9 +13,9 @@ import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 import { readPng, readFloatWav } from './media.mjs';
 
-const [url, referenceDir] = process.argv.slice(2);
-if (!url || !referenceDir) {
-  console.error('usage: node web_pass.mjs URL REFERENCE_DIR');
+const [url, testUrl, referenceDir] = process.argv.slice(2);
+if (!url || !testUrl || !referenceDir) {
+  console.error('usage: node web_pass.mjs PAGE_URL TEST_URL REFERENCE_DIR');
   process.exit(2);
 }
 
@@ -85,7 +86,7 @@ process.exit(failed === 0 ? 0 : 1);
 async function framesMatch() {
   const start = Date.now();
   const { page } = await openPage(
-    `${url}test/frame.html?times=${FRAME_TIMES.join(',')}&size=${FRAME_SIZE}&fps=${FRAME_FPS}`);
+    `${testUrl}frame.html?times=${FRAME_TIMES.join(',')}&size=${FRAME_SIZE}&fps=${FRAME_FPS}`);
   await page.waitForFunction(() => window.frameExit !== null, { polling: 250 });
   const exit = await page.evaluate(() => window.frameExit);
   check('the test page renders frames at fixed times', exit === 0, `exit code ${exit}`);
@@ -225,8 +226,9 @@ async function songMatches(page) {
 function reportFrameRates(lines) {
   const scenes = new Map();
   for (const line of lines) {
-    const match = /^\[timing\] frame scene=(\d+) variant=(\S*) scale=([\d.]+) mono_ms=([\d.]+)/
-      .exec(line);
+    const match =
+      /^\[timing\] frame scene=(\d+) variant=(\S*) scale=([\d.]+) show_s=[\d.]+ mono_ms=([\d.]+)/
+        .exec(line);
     if (!match) continue;
     const key = match[1];
     const entry = scenes.get(key) || { variant: match[2], frames: 0, first: 0, last: 0, scale: 0 };

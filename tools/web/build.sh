@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# Builds the show for the web into build-web/: index.html, intro.js and intro.wasm, and the
-# licence texts. The folder is all a static web server needs (see README.md, "Web").
+# Builds the show for the web into build-web/page/: index.html, page.js, page.css, intro.js,
+# intro.wasm and the licence texts, and nothing else: that folder is all a static web server
+# needs (see README.md, "Web").
 #
 # Emscripten is Debian's package; its one library, FreeType, comes from tools/web/deps.sh (built
-# once into a cache folder outside the clone). The CMake build itself lives in
-# build-web/cmake/.
+# once into a cache folder outside the clone). Beside the page, and never to be copied to a host:
+# the CMake build in build-web/cmake/ and the web pass's test page in build-web/test/.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 repo=$(pwd)
-out=$repo/build-web
-build=$out/cmake
+out=$repo/build-web/page
+build=$repo/build-web/cmake
 
 bash tools/install_deps.sh web
 # Emscripten's JavaScript tools find Debian's node modules (acorn) there, whichever node runs.
@@ -41,11 +42,16 @@ cmake --build "$build" -j "${VANTOR_WEB_JOBS:-2}"
 echo "web: project built ($((SECONDS - start)) s)" >&2
 
 # --- The folder -------------------------------------------------------------------------------
+# Made anew, so that nothing of an earlier build stays in it; an earlier layout kept the page's
+# files in build-web/ itself.
+rm -rf "$out" build-web/licenses
+rm -f build-web/{index.html,page.js,page.css,intro.js,intro.wasm}
+mkdir -p "$out"
 cp tools/web/index.html tools/web/page.css tools/web/page.js "$out/"
 cp "$build/intro.js" "$build/intro.wasm" "$out/"
 # The web pass's test-only page (tools/web/test.sh); nothing in the show links to it.
-mkdir -p "$out/test"
-cp tools/web/frame.html "$build/intro_frame.js" "$build/intro_frame.wasm" "$out/test/"
+mkdir -p "$repo/build-web/test"
+cp tools/web/frame.html "$build/intro_frame.js" "$build/intro_frame.wasm" "$repo/build-web/test/"
 mkdir -p "$out/licenses"
 cp "$deps/licenses/"*.txt "$out/licenses/"
 cp third_party/liberation-fonts/LICENSE "$out/licenses/LiberationSans.txt"

@@ -45,5 +45,5 @@ done
 [[ -n $port ]] || { echo "web: the local server did not start" >&2; exit 1; }
 
 start=$SECONDS
-node tests/web/web_pass.mjs "http://127.0.0.1:$port/" "$check"
+node tests/web/web_pass.mjs "http://127.0.0.1:$port/page/" "http://127.0.0.1:$port/test/" "$check"
 echo "web: pass done ($((SECONDS - start)) s)" >&2

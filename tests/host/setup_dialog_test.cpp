@@ -5,8 +5,8 @@
 #include "host/intro.h"
 #include "host/setup_dialog.h"
 #include "platform/window/dialog.h"
-#include "platform/window/sdl_window_internal.h"
 #include "platform/window/window.h"
+#include "tests/support/sdl_events.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -70,45 +70,6 @@ class SetupDialogTest : public ::testing::Test {
     EXPECT_EQ(settings.height, expected.height);
     EXPECT_EQ(settings.fullScreen, expected.fullScreen);
     EXPECT_EQ(settings.runRequested, expected.runRequested);
-  }
-
-  std::uint32_t sdlId() { return SDL_GetWindowID(platform::sdl::nativeWindow(dialog_)); }
-
-  void pushClickAt(int x, int y) {
-    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-      SDL_Event event{};
-      event.type = type;
-      event.button.windowID = sdlId();
-      event.button.button = SDL_BUTTON_LEFT;
-      event.button.x = x;
-      event.button.y = y;
-      ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-    }
-  }
-
-  void pushClick(int id) {
-    const platform::PixelRect rect = platform::itemRect(item(id));
-    pushClickAt(rect.x + rect.width / 2, rect.y + rect.height / 2);
-  }
-
-  void pushKey(SDL_Keycode key) {
-    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-      SDL_Event event{};
-      event.type = type;
-      event.key.windowID = sdlId();
-      event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-      event.key.keysym.sym = key;
-      event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-      ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-    }
-  }
-
-  void pushCloseBox() {
-    SDL_Event event{};
-    event.type = SDL_WINDOWEVENT;
-    event.window.windowID = sdlId();
-    event.window.event = SDL_WINDOWEVENT_CLOSE;
-    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
   }
 
   Window* dialog_ = nullptr;
@@ -232,14 +193,16 @@ TEST_F(SetupDialogTest, SessionsThroughTheDialogLoop) {
     open();
     for (const Step& step : test.steps) {
       switch (step.action) {
-        case Action::Click: pushClick(step.value); break;
-        case Action::Key: pushKey(step.value); break;
-        case Action::CloseBox: pushCloseBox(); break;
-        case Action::ClickOutside: pushClickAt(150, 3); break;
+        case Action::Click: testing_support::pushClickOn(dialog_, item(step.value)); break;
+        case Action::Key: testing_support::pushKeyPress(dialog_, step.value); break;
+        case Action::CloseBox:
+          testing_support::pushWindowEvent(dialog_, SDL_WINDOWEVENT_CLOSE);
+          break;
+        case Action::ClickOutside: testing_support::pushClickAt(dialog_, 150, 3); break;
       }
     }
     // Ends a session that did not close by itself, so that a fault fails instead of hanging.
-    pushCloseBox();
+    testing_support::pushWindowEvent(dialog_, SDL_WINDOWEVENT_CLOSE);
 
     runDialogLoop(dialog_);
 

@@ -2,8 +2,8 @@
 // commands they send, the close box, and what the dialog shows. Events are injected into SDL the
 // way the window system delivers them and pumped through isDialogMessage as a dialog loop does.
 #include "platform/window/dialog.h"
-#include "platform/window/sdl_window_internal.h"
 #include "platform/window/window.h"
+#include "tests/support/sdl_events.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -114,45 +114,27 @@ class DialogTest : public ::testing::Test {
     }
   }
 
-  std::uint32_t sdlId() { return SDL_GetWindowID(platform::sdl::nativeWindow(dialog_)); }
-
   void pushButton(Uint32 type, int x, int y) {
-    SDL_Event event{};
-    event.type = type;
-    event.button.windowID = sdlId();
-    event.button.button = SDL_BUTTON_LEFT;
-    event.button.x = x;
-    event.button.y = y;
-    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    testing_support::pushMouseButton(dialog_, type, x, y);
   }
 
   void clickAt(int x, int y) {
-    pushButton(SDL_MOUSEBUTTONDOWN, x, y);
-    pushButton(SDL_MOUSEBUTTONUP, x, y);
+    testing_support::pushClickAt(dialog_, x, y);
     pump();
   }
 
   void clickOn(int id) {
-    const platform::PixelRect rect = platform::itemRect(item(id));
-    clickAt(rect.x + rect.width / 2, rect.y + rect.height / 2);
+    testing_support::pushClickOn(dialog_, item(id));
+    pump();
   }
 
   void pushKey(Uint32 type, SDL_Keycode key, std::uint16_t modifiers = KMOD_NONE,
                bool repeat = false) {
-    SDL_Event event{};
-    event.type = type;
-    event.key.windowID = sdlId();
-    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.key.repeat = repeat ? 1 : 0;
-    event.key.keysym.sym = key;
-    event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-    event.key.keysym.mod = modifiers;
-    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    testing_support::pushKeyEvent(dialog_, type, key, modifiers, repeat);
   }
 
   void press(SDL_Keycode key, std::uint16_t modifiers = KMOD_NONE) {
-    pushKey(SDL_KEYDOWN, key, modifiers);
-    pushKey(SDL_KEYUP, key, modifiers);
+    testing_support::pushKeyPress(dialog_, key, modifiers);
     pump();
   }
 
@@ -362,13 +344,8 @@ TEST_F(DialogTest, EnterPressesTheFocusedButtonOrSendsOkAndEscapeSendsCancel) {
 }
 
 TEST_F(DialogTest, CloseBoxReachesTheProcedureOrBecomesCancel) {
-  SDL_Event close{};
-  close.type = SDL_WINDOWEVENT;
-  close.window.windowID = sdlId();
-  close.window.event = SDL_WINDOWEVENT_CLOSE;
-
   // Left to the default handling, the close box sends the cancel command.
-  ASSERT_EQ(SDL_PushEvent(&close), 1);
+  testing_support::pushWindowEvent(dialog_, SDL_WINDOWEVENT_CLOSE);
   pump();
   ASSERT_GE(received.size(), 2u);
   EXPECT_EQ(received[0].message, platform::kMessageClose);
@@ -378,7 +355,7 @@ TEST_F(DialogTest, CloseBoxReachesTheProcedureOrBecomesCancel) {
   // Handled by the procedure, it can destroy the dialog, which then takes no more messages.
   handleClose = true;
   received.clear();
-  ASSERT_EQ(SDL_PushEvent(&close), 1);
+  testing_support::pushWindowEvent(dialog_, SDL_WINDOWEVENT_CLOSE);
   pump();
   ASSERT_EQ(received.size(), 2u);
   EXPECT_EQ(received[1].message, platform::kMessageDestroy);

@@ -1,5 +1,6 @@
 // The POSIX forms of the process services: requests to stop arrive as signals, a write that
-// fails for lack of room leaves the old file, a helper program fed through a pipe.
+// fails for lack of room leaves the old file, a child killed by a signal (the rest of the child
+// processes' behaviour: child_process_test.cpp).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -88,35 +89,8 @@ TEST(FileReplacePosixDeathTest, AWriteThatRunsOutOfRoomKeepsTheOldFile) {
   fs::remove_all(folder);
 }
 
-TEST(ChildProcessPosix, AChildReadsItsInputAndReportsItsExitCode) {
-  const fs::path output = fs::path(::testing::TempDir()) / "child_process_count";
-  platform::ChildProcess child;
-  ASSERT_EQ(child.start({"sh", "-c", "wc -c > \"$0\"; exit 3", output.string()}), "");
-  EXPECT_TRUE(child.running());
-  const std::vector<char> data(300000, 'x');  // more than a pipe holds at once
-  EXPECT_EQ(child.write(data.data(), data.size()), "");
-  EXPECT_EQ(child.finish(), 3);
-  EXPECT_FALSE(child.running());
-  EXPECT_EQ(std::atoi(read(output).c_str()), 300000);
-  fs::remove(output);
-}
-
-TEST(ChildProcessPosix, FailuresAreReportedNotFatal) {
-  platform::ChildProcess missing;
-  EXPECT_NE(missing.start({"no-such-program-here"}), "");
-  EXPECT_TRUE(missing.programMissing());
-  EXPECT_FALSE(missing.running());
-  EXPECT_EQ(missing.finish(), -1);
-
-  // A child that has ended breaks the pipe: the write fails with a reason, we live on.
-  platform::ChildProcess early;
-  ASSERT_EQ(early.start({"true"}), "");
-  EXPECT_FALSE(early.programMissing());
-  const std::vector<char> data(1 << 20, 'x');
-  EXPECT_EQ(early.write(data.data(), data.size()), "Broken pipe");
-  EXPECT_EQ(early.finish(), 0);
-
-  // A child killed by a signal has no exit code.
+// A child killed by a signal has no exit code.
+TEST(ChildProcessPosix, AChildKilledBySignalHasNoExitCode) {
   platform::ChildProcess killed;
   ASSERT_EQ(killed.start({"sh", "-c", "kill -9 $$"}), "");
   EXPECT_EQ(killed.finish(), -1);

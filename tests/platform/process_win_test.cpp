@@ -1,28 +1,15 @@
 // The Windows forms of the process services: requests to stop arrive as console control events,
-// a helper program is fed through a pipe and found the way CreateProcess finds programs.
+// processes are known by their ids (child processes: child_process_test.cpp).
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <string>
-#include <vector>
+#include <cstdlib>
 
-#include "platform/os/child_process.h"
 #include "platform/os/file_replace.h"
 #include "platform/os/interrupt.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-std::string read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 TEST(InterruptWinDeathTest, CtrlCOnlySetsTheFlag) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -42,38 +29,6 @@ TEST(InterruptWinDeathTest, CtrlCOnlySetsTheFlag) {
         std::_Exit(platform::interruptRequested() ? 7 : 2);
       },
       ::testing::ExitedWithCode(7), "");
-}
-
-TEST(ChildProcessWin, AChildReadsItsInputAndReportsItsExitCode) {
-  const fs::path output = fs::path(::testing::TempDir()) / "child_process_copy.txt";
-  fs::remove(output);
-  platform::ChildProcess child;
-  // cmd's own "more" copies its input; "exit 3" then sets the exit code.
-  ASSERT_EQ(child.start({"cmd", "/c", "more > " + output.string() + " & exit 3"}), "");
-  EXPECT_TRUE(child.running());
-  const std::vector<char> data(300000, 'x');  // more than a pipe holds at once
-  EXPECT_EQ(child.write(data.data(), data.size()), "");
-  EXPECT_EQ(child.finish(), 3);
-  EXPECT_FALSE(child.running());
-  const std::string copied = read(output);
-  EXPECT_EQ(std::count(copied.begin(), copied.end(), 'x'), 300000);
-  fs::remove(output);
-}
-
-TEST(ChildProcessWin, FailuresAreReportedNotFatal) {
-  platform::ChildProcess missing;
-  EXPECT_NE(missing.start({"no-such-program-here"}), "");
-  EXPECT_TRUE(missing.programMissing());
-  EXPECT_FALSE(missing.running());
-  EXPECT_EQ(missing.finish(), -1);
-
-  // A child that has ended breaks the pipe: the write fails with a reason, we live on.
-  platform::ChildProcess early;
-  ASSERT_EQ(early.start({"cmd", "/c", "exit 0"}), "");
-  EXPECT_FALSE(early.programMissing());
-  const std::vector<char> data(1 << 20, 'x');
-  EXPECT_EQ(early.write(data.data(), data.size()), "Broken pipe");
-  EXPECT_EQ(early.finish(), 0);
 }
 
 TEST(FileReplaceWin, ProcessesAreKnownByTheirIds) {

@@ -3,6 +3,7 @@
 // window system delivers them.
 #include "platform/window/sdl_window_internal.h"
 #include "platform/window/window.h"
+#include "tests/support/sdl_events.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -77,25 +78,13 @@ class MessageQueueTest : public ::testing::Test {
     return SDL_GetWindowID(platform::sdl::nativeWindow(window));
   }
 
-  void pushWindowEvent(Window* window, SDL_WindowEventID id) {
-    SDL_Event event{};
-    event.type = SDL_WINDOWEVENT;
-    event.window.windowID = sdlId(window);
-    event.window.event = id;
-    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+  static void pushWindowEvent(Window* window, SDL_WindowEventID id) {
+    testing_support::pushWindowEvent(window, id);
   }
 
-  void pushKey(Window* window, SDL_EventType type, SDL_Keycode key, std::uint16_t modifiers,
-               bool repeat) {
-    SDL_Event event{};
-    event.type = type;
-    event.key.windowID = sdlId(window);
-    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.key.repeat = repeat ? 1 : 0;
-    event.key.keysym.sym = key;
-    event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-    event.key.keysym.mod = modifiers;
-    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+  static void pushKey(Window* window, SDL_EventType type, SDL_Keycode key,
+                      std::uint16_t modifiers, bool repeat) {
+    testing_support::pushKeyEvent(window, type, key, modifiers, repeat);
   }
 
   Window* window_ = nullptr;
@@ -240,20 +229,8 @@ TEST_F(MessageQueueTest, KeyEventsBecomeKeyMessagesWithRepeatFlag) {
 }
 
 TEST_F(MessageQueueTest, LeftButtonCarriesTheClientPosition) {
-  for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-    SDL_Event event{};
-    event.type = type;
-    event.button.windowID = sdlId(window_);
-    event.button.button = SDL_BUTTON_LEFT;
-    event.button.x = 17;
-    event.button.y = 33;
-    ASSERT_EQ(SDL_PushEvent(&event), 1);
-  }
-  SDL_Event right{};
-  right.type = SDL_MOUSEBUTTONDOWN;
-  right.button.windowID = sdlId(window_);
-  right.button.button = SDL_BUTTON_RIGHT;
-  ASSERT_EQ(SDL_PushEvent(&right), 1);
+  testing_support::pushClickAt(window_, 17, 33);
+  testing_support::pushMouseButton(window_, SDL_MOUSEBUTTONDOWN, 0, 0, SDL_BUTTON_RIGHT);
 
   Message message;
   for (std::uint32_t expected : {platform::kMessageLeftButtonDown, platform::kMessageLeftButtonUp}) {

@@ -8,6 +8,7 @@
 
 #include "gfx/constant_buffer.h"
 #include "gfx/frame_scale.h"
+#include "gfx/startup_failure.h"
 #include "host/main_window.h"
 #include "platform/shader/shader_compiler.h"
 #include "shaders/compile_shader.h"
@@ -106,13 +107,17 @@ std::int32_t setUpDevice() {
                                    &defaultVertexShader);
   if (platform::failed(result)) {
     vertexCode->release();
-    throw "Can not compile FX file";
+    throw StartupFailure{"Can not compile FX file",
+                         refusedStage(ShaderStage::Vertex, kDefaultShaderMod, result)};
   }
   result = gpu::createInputLayout(device, kVertexLayout, std::size(kVertexLayout),
                                   vertexCode->bufferPointer(), vertexCode->bufferSize(),
                                   &inputLayout);
   vertexCode->release();
-  if (platform::failed(result)) throw "Can not create layout";
+  if (platform::failed(result)) {
+    throw StartupFailure{"Can not create layout",
+                         "the device refused the vertex layout, " + resultText(result)};
+  }
   gpu::iaSetInputLayout(immediateContext, inputLayout);
 
   platform::ShaderCode* pixelCode = compileShader(ShaderStage::Pixel, kDefaultShaderMod);
@@ -138,7 +143,9 @@ std::int32_t setUpDevice() {
   rasterizerDesc.frontCounterClockwise = true;
   rasterizerDesc.depthClipEnable = true;
   result = gpu::createRasterizerState(device, rasterizerDesc, &rasterizerState);
-  if (platform::failed(result)) throw "fuck";
+  if (platform::failed(result)) {
+    throw StartupFailure{"fuck", "the device refused the rasterizer state, " + resultText(result)};
+  }
   gpu::rsSetState(immediateContext, rasterizerState);
 
   gpu::SamplerDesc samplerDesc;

@@ -10,9 +10,11 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "gfx/device.h"
+#include "gfx/startup_failure.h"
 #include "gfx/text_cards.h"
 #include "gfx/texture_images.h"
 
@@ -84,7 +86,11 @@ void TextureCache::generateTexture(int index) {
   scratch = nullptr;
   workshop.giveBack(std::move(image));
   ownImage.reset();
-  if (platform::failed(result)) throw "can not create texture";
+  if (platform::failed(result)) {
+    throw StartupFailure{"can not create texture", "the device refused texture " +
+                                                       std::to_string(index) + ", " +
+                                                       resultText(result)};
+  }
 
   // The view keeps the texture alive; the cache keeps the view.
   gpu::createShaderResourceView(device, texture, &views[index]);

@@ -88,8 +88,9 @@ void TextureWorkshop::ImageDeleter::operator()(std::uint32_t* image) const {
   platform::freeLargeBlock(image, kImageBytes);
 }
 
-TextureWorkshop::TextureWorkshop(const int* indices, int count, int threads, int heldImages)
-    : heldLimit_(heldImages) {
+TextureWorkshop::TextureWorkshop(const int* indices, int count, int threads, int heldImages,
+                                 BlockSource allocateBlock)
+    : allocateBlock_(allocateBlock), heldLimit_(heldImages) {
   // Load the font before any worker can use it, so that it is there for as long as they are.
   platform::fontMetrics(kCardCellHeight);
   products_.reserve(static_cast<std::size_t>(std::max(count, 0)));
@@ -119,7 +120,7 @@ std::uint32_t* TextureWorkshop::newImageBlock() {
     spareBlocks_.pop_back();
     return block;
   }
-  auto* block = static_cast<std::uint32_t*>(platform::allocateLargeBlock(kImageBytes));
+  auto* block = static_cast<std::uint32_t*>(allocateBlock_(kImageBytes));
   if (block == nullptr) throw std::bad_alloc();
   return block;
 }
@@ -173,31 +174,45 @@ void TextureWorkshop::runJob(std::size_t at) {
     // Images are allocated when their work starts, so that blocks given back by then are used
     // again rather than fresh pages.
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!product.image) {
-      product.image.reset(newImageBlock());
+    if (!product.image && !product.failure) {
+      try {
+        product.image.reset(newImageBlock());
+      } catch (...) {
+        product.failure = std::current_exception();
+      }
       if (onWorkerThread) {
         product.heldByWorkers = true;
         ++held_;
       }
     }
-    image = product.image.get();
+    if (!product.failure) image = product.image.get();
   }
 
+  // A worker must not let anything escape its thread, which would end the program: the taker
+  // gets it instead.
+  auto attempt = [&product, this](const std::function<void()>& step) {
+    try {
+      step();
+    } catch (...) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!product.failure) product.failure = std::current_exception();
+    }
+  };
   auto start = std::chrono::steady_clock::now();
-  job.work(image);
+  if (image != nullptr) attempt([&] { job.work(image); });
   double seconds = secondsSince(start);
   std::unique_lock<std::mutex> lock(mutex_);
   product.seconds += seconds;
   if (--product.jobsLeft > 0) return;
-  if (product.finish) {
+  if (product.finish && !product.failure) {
     lock.unlock();
     start = std::chrono::steady_clock::now();
-    product.finish(image);
+    attempt([&] { product.finish(image); });
     seconds = secondsSince(start);
     lock.lock();
     product.seconds += seconds;
-    product.finish = nullptr;
   }
+  product.finish = nullptr;
   product.jobsLeft = -1;  // finished
   finished_.notify_all();
 }
@@ -262,6 +277,7 @@ TextureWorkshop::Image TextureWorkshop::take(int index) {
   finished_.wait(lock, [&] { return product->jobsLeft < 0 || product->taken; });
   if (product->taken) return nullptr;
   product->taken = true;
+  const std::exception_ptr failure = product->failure;
   if (product->heldByWorkers) {
     product->heldByWorkers = false;
     --held_;
@@ -270,6 +286,10 @@ TextureWorkshop::Image TextureWorkshop::take(int index) {
   if (allTaken()) {
     for (std::uint32_t* block : spareBlocks_) ImageDeleter()(block);
     spareBlocks_.clear();
+  }
+  if (failure) {
+    lock.unlock();
+    std::rethrow_exception(failure);
   }
   return std::move(product->image);
 }

@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "gfx/procedural_textures.h"
+#include "platform/os/memory.h"
 
 // The indices in the order the show asks for them.
 constexpr int kShowTextureOrder[] = {3, 2, 1, 32, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17};
@@ -55,11 +57,15 @@ class TextureWorkshop {
     void operator()(std::uint32_t* image) const;
   };
   using Image = std::unique_ptr<std::uint32_t[], ImageDeleter>;
+  // Where image blocks come from: platform::allocateLargeBlock, whose freeLargeBlock frees them;
+  // null when memory is short.
+  using BlockSource = void* (*)(std::size_t bytes);
 
   // indices: distinct texture indices in the order they are wanted; threads: workers to start
   // (0 is allowed: then take() does all the work); heldImages: how many images the workers may
   // keep that nobody has taken yet (0: no limit). A taker's own help is never held back.
-  TextureWorkshop(const int* indices, int count, int threads, int heldImages = 0);
+  TextureWorkshop(const int* indices, int count, int threads, int heldImages = 0,
+                  BlockSource allocateBlock = platform::allocateLargeBlock);
   // Lets running jobs finish, starts no more, and joins the workers.
   ~TextureWorkshop();
   TextureWorkshop(const TextureWorkshop&) = delete;
@@ -72,7 +78,8 @@ class TextureWorkshop {
   // Hands back an image taken earlier, once it is no longer needed: its block is used again.
   void giveBack(Image image);
   // The finished image of an index that holds() is true of; waits for it, doing jobs meanwhile.
-  // The image belongs to the caller afterwards.
+  // The image belongs to the caller afterwards. What its making threw on any thread (memory
+  // that ran out: std::bad_alloc) is thrown here, on the taker's thread.
   Image take(int index);
   // Seconds spent in the index's jobs so far, summed over threads.
   double workSeconds(int index) const;
@@ -86,6 +93,7 @@ class TextureWorkshop {
     bool taken = false;
     double seconds = 0.0;
     std::function<void(std::uint32_t*)> finish;  // run by the thread that completes the last job
+    std::exception_ptr failure;  // the first thing a job of it threw; its later jobs do nothing
   };
   struct Job {
     std::size_t product = 0;
@@ -106,6 +114,7 @@ class TextureWorkshop {
 
   std::vector<Product> products_;
   std::vector<std::uint32_t*> spareBlocks_;
+  BlockSource allocateBlock_;
   int heldLimit_ = 0;
   int held_ = 0;  // images started by workers and not taken yet
   std::condition_variable roomForImage_;

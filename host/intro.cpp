@@ -12,6 +12,7 @@
 #include "gfx/heard_time.h"
 #include "gfx/texture_cache.h"
 #include "host/display_settings.h"
+#include "host/failure_report.h"
 #include "host/main_window.h"
 #include "host/setup_dialog.h"
 #include "host/timing_marks.h"
@@ -19,6 +20,7 @@
 #include "platform/window/dialog.h"
 #include "platform/gpu/gpu.h"
 #include "platform/os/interrupt.h"
+#include "platform/os/memory.h"
 #include "platform/window/window.h"
 #include "scene/scene_timeline.h"
 #include "shaders/compile_shader.h"
@@ -77,14 +79,6 @@ int runMainLoop(void (*renderOneFrame)()) {
   return static_cast<int>(message.wParam);
 }
 
-void reportStartupFailure(const char* programName, const char* text) {
-  std::fprintf(stderr, "%s: start-up failed: %s\n", programName, text);
-}
-
-void reportStartupFailure(const char* programName, int code) {
-  std::fprintf(stderr, "%s: start-up failed with code %d\n", programName, code);
-}
-
 namespace {
 
 // Creates the device and loads every scene: 0, or 1 after saying on one line what failed.
@@ -98,8 +92,10 @@ int loadShow(const char* programName, void (*loadingBegins)()) {
   if (platform::failed(deviceResult)) {
     releaseDevice();
     const std::string reason = gpu::deviceFailureReason();
-    std::fprintf(stderr, "%s: no OpenGL 4.5 device (%s); %s\n", programName,
-                 reason.empty() ? "no reason given" : reason.c_str(), gpu::deviceAdvice());
+    reportStartupFailure(programName, "no OpenGL 4.5 device (" +
+                                          (reason.empty() ? "no reason given" : reason) +
+                                          "); " + gpu::deviceAdvice() +
+                                          addressSpaceLimitHint(platform::addressSpaceLimit()));
     return 1;
   }
 
@@ -115,8 +111,8 @@ int loadShow(const char* programName, void (*loadingBegins)()) {
 int startShow(const char* programName, const MainWindowSettings& window,
               void (*loadingBegins)()) {
   if (platform::failed(createMainWindow(window))) {
-    std::fprintf(stderr, "%s: cannot open the show's window: %s\n", programName,
-                 platform::windowSystemError().c_str());
+    reportStartupFailure(programName,
+                         "cannot open the show's window: " + platform::windowSystemError());
     return 1;
   }
   platform::drawText(mainWindow, 0, 0, kLoadingText);
@@ -180,14 +176,14 @@ int runIntroFixed(const char* programName, const ShowOptions& options) {
   return runShow(programName, MainWindowSettings{}, options);
 }
 
-void runDialogLoop(platform::Window* dialog) {
+bool runDialogLoop(platform::Window* dialog) {
   platform::Message message;
   for (;;) {
     const int result = platform::getMessage(&message);
-    if (result == 0) return;
+    if (result == 0) return true;
     if (result == -1) {
       DisplaySettings::instance()->runRequested = false;
-      return;
+      return false;
     }
     if (!platform::isDialogMessage(dialog, message)) {
       platform::translateMessage(message);
@@ -200,11 +196,15 @@ int runIntro(const char* programName, const ShowOptions& options) {
   DisplaySettings* settings = DisplaySettings::instance();
   platform::Window* dialog = platform::createDialog(kSetupDialogTemplate, setupDialogProcedure);
   if (dialog == nullptr) {
-    std::fprintf(stderr, "%s: cannot open the setup dialog: %s\n", programName,
-                 platform::windowSystemError().c_str());
+    reportStartupFailure(programName,
+                         "cannot open the setup dialog: " + platform::windowSystemError());
     return 1;
   }
-  runDialogLoop(dialog);
+  if (!runDialogLoop(dialog)) {
+    reportStartupFailure(programName, "the setup dialog's messages could not be read: " +
+                                          platform::windowSystemError());
+    return 1;
+  }
   if (platform::interruptRequested()) return platform::kInterruptedExitCode;
   if (!settings->runRequested) return 0;
 

@@ -9,7 +9,8 @@
 // The whole run of intro_fixed: main window, "Loading...", device, the timeline's build with its
 // loading bar, sound, the main loop, shutdown. Returns the process exit code: the quit message's
 // code (0) on an orderly end, 1 when a window or device cannot be had. Start-up failures that
-// are thrown (shader compile errors and the like) leave through the exception.
+// are thrown (shader compile errors, memory that ran out and the like) leave through the
+// exception, for showMain to report.
 int runIntroFixed(const char* programName, const ShowOptions& options = {});
 
 // The whole run of intro: the display settings, the setup dialog and its loop, then, when the
@@ -18,8 +19,9 @@ int runIntroFixed(const char* programName, const ShowOptions& options = {});
 int runIntro(const char* programName, const ShowOptions& options = {});
 
 // The setup dialog's message loop: every message is first offered to the dialog; ends with the
-// quit message the dialog posts as it goes. A failing queue counts as "not run".
-void runDialogLoop(platform::Window* dialog);
+// quit message the dialog posts as it goes (true), or when the queue fails (false: the program
+// cannot go on, whatever the dialog held).
+bool runDialogLoop(platform::Window* dialog);
 
 // Everything from the main window on: start-up, sound, the main loop, shutdown. Unless the
 // options ask for full size, slow renderers draw the screen-filling scenes at a reduced scale.
@@ -43,7 +45,3 @@ int startShow(const char* programName, const MainWindowSettings& window,
 // when the quit message has been taken and returns its code (130 for a request to stop from
 // outside, which arrives as a quit message).
 int runMainLoop(void (*renderOneFrame)());
-
-// Reports a start-up failure thrown as a text or an integer on standard error.
-void reportStartupFailure(const char* programName, const char* text);
-void reportStartupFailure(const char* programName, int code);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "host/failure_report.h"
 #include "host/intro.h"
 #include "platform/os/interrupt.h"
 
@@ -91,12 +92,12 @@ int showMain(const char* programName, int argc, char** argv,
   }
   // Ctrl-C, kill and a hang-up end the show as Escape does, with their own exit code.
   platform::installInterruptHandler();
+  // Under too small a limit the driver would crash or blame something else: say so first.
+  if (checkAddressSpace(programName) != 0) return 1;
   try {
     return run(programName, options);
-  } catch (const char* text) {
-    reportStartupFailure(programName, text);
-  } catch (int code) {
-    reportStartupFailure(programName, code);
+  } catch (...) {
+    reportStartupFailure(programName, std::current_exception());
   }
   return 1;
 }

@@ -25,8 +25,9 @@ OptionsResult parseShowOptions(int argc, const char* const* argv, const char* fu
 void printShowUsage(const char* programName);
 
 // main() of both programs: parses, takes requests to stop (SIGINT, SIGTERM, SIGHUP; the
-// console's control events on Windows), then runs the show (runIntro or runIntroFixed) and
-// reports a thrown start-up failure. Exit code 2 for a bad command line, 130 when a request to
-// stop ended the show.
+// console's control events on Windows), refuses an address-space limit too small for the show,
+// then runs the show (runIntro or runIntroFixed) and reports whatever it throws on one line.
+// Exit code 2 for a bad command line, 1 for a failure, 130 when a request to stop ended the
+// show.
 int showMain(const char* programName, int argc, char** argv,
              int (*run)(const char* programName, const ShowOptions& options));

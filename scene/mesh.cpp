@@ -15,9 +15,6 @@ constexpr float kRadiansPerDegree = std::bit_cast<float>(0x3C8EFA35u);
 constexpr std::uint32_t kVertexStride = sizeof(SimpleVertex);    // bytes
 constexpr std::uint32_t kTriangleBytes = 3 * sizeof(std::uint16_t);
 
-constexpr int kVertexBufferFailure = 666;
-constexpr int kIndexBufferFailure = 667;
-
 // |x| taken in double and rounded back, as the scaling has always done it.
 float absolute(float x) { return static_cast<float>(std::fabs(static_cast<double>(x))); }
 

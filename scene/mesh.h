@@ -58,8 +58,11 @@ class Mesh {
   // components' absolute values add up to 1. Only the direction matters: the vertex shader
   // normalises it. A vertex that no triangle touches keeps a zero normal.
   void computeNormals();
-  // Uploads the vertex buffer, then the index buffer, on the shared device. Throws the int 666
-  // when the vertex buffer fails and 667 when the index buffer fails.
+  // What createBuffers throws when the device refuses a buffer.
+  static constexpr int kVertexBufferFailure = 666;
+  static constexpr int kIndexBufferFailure = 667;
+  // Uploads the vertex buffer, then the index buffer, on the shared device. Throws
+  // kVertexBufferFailure or kIndexBufferFailure when the device refuses one.
   void createBuffers();
   // The world transform at the tracks' current values: rotations about X, then Y, then Z, then
   // the translation, then the parent's world transform. Evaluates every track (looping ones may

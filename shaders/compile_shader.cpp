@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <string>
 #include <system_error>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "gfx/device.h"
+#include "gfx/startup_failure.h"
 #include "platform/os/program_name.h"
 #include "scene/scene.h"
 #include "shaders/shader_source.h"
@@ -39,6 +41,7 @@ struct Compiled {
   platform::Result result = platform::kFail;
   platform::ShaderCode* code = nullptr;
   std::string messages;
+  std::exception_ptr failure;  // what the compile threw (memory ran out), for the taker to throw
 };
 
 Compiled compileNow(ShaderStage stage, const std::string& shaderModString,
@@ -57,6 +60,17 @@ Compiled compileNow(ShaderStage stage, const std::string& shaderModString,
                                           shaderEntryPoint(stage), shaderTarget(stage),
                                           &compiled.code, &compiled.messages);
   return compiled;
+}
+
+// The same for a compile whose result is taken elsewhere: what it throws travels with it.
+Compiled compileHeld(ShaderStage stage, const std::string& shaderModString) {
+  try {
+    return compileNow(stage, shaderModString);
+  } catch (...) {
+    Compiled failed;
+    failed.failure = std::current_exception();
+    return failed;
+  }
 }
 
 // Stages compiled ahead on worker threads, each picked up once by compileShader.
@@ -114,7 +128,7 @@ class Precompiler {
       if (job.state == State::Waiting) {
         job.state = State::Running;  // nobody has started it: compile it here, now
         lock.unlock();
-        Compiled compiled = compileNow(stage, job.shaderModString);
+        Compiled compiled = compileHeld(stage, job.shaderModString);
         lock.lock();
         job.compiled = compiled;
         job.state = State::Done;
@@ -156,7 +170,7 @@ class Precompiler {
       const ShaderStage stage = next->stage;
       const std::string variant = next->shaderModString;
       lock.unlock();
-      Compiled compiled = compileNow(stage, variant);
+      Compiled compiled = compileHeld(stage, variant);
       lock.lock();
       next->compiled = compiled;
       next->state = State::Done;
@@ -216,8 +230,21 @@ platform::ShaderCode* compileShader(ShaderStage stage, const char* shaderModStri
   if (!precompiler().take(stage, shaderModString, &compiled)) {
     compiled = compileNow(stage, shaderModString);
   }
-  if (!reportCompile(compiled, stage, shaderModString)) throw "error in shader";
+  if (compiled.failure) std::rethrow_exception(compiled.failure);
+  if (!reportCompile(compiled, stage, shaderModString)) {
+    const std::string said = compiled.messages.substr(0, compiled.messages.find('\n'));
+    throw StartupFailure{"error in shader", std::string("the compiler refused ") +
+                                                shaderEntryPoint(stage) + " of SHADER_MOD " +
+                                                shaderModString + (said.empty() ? "" : ": ") +
+                                                said};
+  }
   return compiled.code;
+}
+
+std::string refusedStage(ShaderStage stage, const char* shaderModString,
+                         platform::Result result) {
+  return std::string("the device refused ") + shaderEntryPoint(stage) + " of SHADER_MOD " +
+         shaderModString + ", " + resultText(result);
 }
 
 gpu::PixelShader* createPixelShaderWith(const char* shaderModString,
@@ -241,13 +268,19 @@ void Scene::createShaders() {
   const platform::Result vertexResult = gpu::createVertexShader(
       device, vertexCode->bufferPointer(), vertexCode->bufferSize(), &vertexShader);
   vertexCode->release();
-  if (platform::failed(vertexResult)) throw "Can not compile FX file";
+  if (platform::failed(vertexResult)) {
+    throw StartupFailure{"Can not compile FX file",
+                         refusedStage(ShaderStage::Vertex, shaderModString, vertexResult)};
+  }
 
   platform::ShaderCode* pixelCode = compileShader(ShaderStage::Pixel, shaderModString);
   const platform::Result pixelResult = gpu::createPixelShader(
       device, pixelCode->bufferPointer(), pixelCode->bufferSize(), &pixelShader);
   pixelCode->release();
-  if (platform::failed(pixelResult)) throw "fail to create pixel shader";
+  if (platform::failed(pixelResult)) {
+    throw StartupFailure{"fail to create pixel shader",
+                         refusedStage(ShaderStage::Pixel, shaderModString, pixelResult)};
+  }
   // The pair is known now: the device may link it while the other scenes load.
   gpu::prepareShaders(device, vertexShader, pixelShader);
 }

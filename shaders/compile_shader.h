@@ -1,6 +1,8 @@
 // Compiling one stage of the shader program for one scene variant.
 #pragma once
 
+#include <string>
+
 #include "platform/gpu/gpu.h"
 #include "platform/shader/shader_compiler.h"
 
@@ -23,9 +25,13 @@ const char* shaderTarget(ShaderStage stage);
 
 // Compiles the entry point of the stage ("VS" or "PS") with SHADER_MOD = shaderModString. The
 // caller owns the result. A failed compile prints the compiler's text on standard error and
-// throws "error in shader"; it never returns a failure. When the stage was handed to
-// precompileShaders, this waits for that compile (or takes its finished result) instead.
+// throws the StartupFailure "error in shader" with the compiler's first line; it never returns a
+// failure. When the stage was handed to precompileShaders, this waits for that compile (or takes
+// its finished result) instead, and what the compile threw on its worker is thrown here.
 platform::ShaderCode* compileShader(ShaderStage stage, const char* shaderModString);
+
+// A StartupFailure's reason when the device refuses a compiled stage of the variant.
+std::string refusedStage(ShaderStage stage, const char* shaderModString, platform::Result result);
 
 // Starts compiling both stages of each variant on worker threads, in the order given, skipping
 // variants already handed over. The compiler's front end needs no device, so this runs while the

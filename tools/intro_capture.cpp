@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gfx/device.h"
+#include "host/failure_report.h"
 #include "host/intro.h"
 #include "platform/os/file_replace.h"
 #include "platform/os/interrupt.h"
@@ -297,10 +298,8 @@ int main(int argc, char** argv) {
   platform::installInterruptHandler();
   try {
     return run(parsed.options);
-  } catch (const char* text) {
-    reportStartupFailure(kProgramName, text);
-  } catch (int code) {
-    reportStartupFailure(kProgramName, code);
+  } catch (...) {
+    reportStartupFailure(kProgramName, std::current_exception());
   }
   return kExitFailed;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace platform {
 
@@ -19,6 +20,10 @@ void freeLargeBlock(void* block, std::size_t bytes);
 // already owns (a static buffer), before it is first written. A hint: nothing happens where the
 // system has no such thing.
 void adviseHugePages(void* start, std::size_t bytes);
+
+// The limit on the process's address space in bytes (ulimit -v), or 0 when there is none. Mesa
+// and the shader compiler do not tell an allocation that failed under it from other failures.
+std::uint64_t addressSpaceLimit();
 
 // Lowers the calling thread's scheduling priority a little, so that it runs on what the threads
 // drawing the pictures leave over, yet still gets a share on a busy machine.

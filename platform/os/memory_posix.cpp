@@ -56,6 +56,12 @@ void freeLargeBlock(void* block, std::size_t bytes) {
 
 void adviseHugePages(void* start, std::size_t bytes) { adviseRange(start, bytes); }
 
+std::uint64_t addressSpaceLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 0;
+  return static_cast<std::uint64_t>(limit.rlim_cur);
+}
+
 void lowerThreadPriority() {
   // On Linux a thread's nice value is its own (the calling thread when the id is 0). Five steps
   // give it about a third of a normal thread's share of a busy core.

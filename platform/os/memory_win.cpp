@@ -17,6 +17,9 @@ void freeLargeBlock(void* block, std::size_t /*bytes*/) {
 
 void adviseHugePages(void* /*start*/, std::size_t /*bytes*/) {}
 
+// Windows has no limit of this kind on a process's address space.
+std::uint64_t addressSpaceLimit() { return 0; }
+
 void lowerThreadPriority() { SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL); }
 
 }  // namespace platform

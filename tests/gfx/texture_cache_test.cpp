@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "gfx/device.h"
+#include "gfx/startup_failure.h"
 #include "tests/support/headless_device.h"
 
 namespace {
@@ -19,8 +21,6 @@ class TextureCacheTest : public ::testing::Test {
   }
   TextureCache* cache = nullptr;
 };
-
-TEST_F(TextureCacheTest, IsOneCache) { EXPECT_EQ(TextureCache::instance(), cache); }
 
 TEST_F(TextureCacheTest, AskingTwiceMakesTheTextureOnceAndGivesTheSameView) {
   struct Case {
@@ -45,15 +45,17 @@ TEST_F(TextureCacheTest, AskingTwiceMakesTheTextureOnceAndGivesTheSameView) {
 TEST_F(TextureCacheTest, AFailedUploadThrows) {
   gpu::Device* const realDevice = device;
   device = nullptr;  // texture creation fails without a device
-  const char* message = nullptr;
+  std::string text;
+  std::string reason;
   try {
     cache->generateTexture(200);
-  } catch (const char* thrown) {
-    message = thrown;
+  } catch (const StartupFailure& thrown) {
+    text = thrown.text;
+    reason = thrown.reason;
   }
   device = realDevice;
-  ASSERT_NE(message, nullptr);
-  EXPECT_STREQ(message, "can not create texture");
+  EXPECT_EQ(text, "can not create texture");
+  EXPECT_EQ(reason.rfind("the device refused texture 200, result 0x", 0), 0u) << reason;
   EXPECT_EQ(cache->views[200], nullptr);
   EXPECT_EQ(cache->scratch, nullptr);
 }

@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <ostream>
+#include <new>
 #include <vector>
 
 #include "gfx/procedural_textures.h"
 #include "gfx/text_cards.h"
 #include "gfx/texture_images.h"
+#include "platform/os/memory.h"
 #include "tests/gfx/texture_reference.h"
 
 namespace {
@@ -238,6 +241,33 @@ TEST(TextureImages, AWorkshopHandsOutEachImageOnceInAnyOrder) {
       EXPECT_GT(workshop.workSeconds(index), 0.0);
       workshop.giveBack(std::move(image));
     }
+  }
+}
+
+TEST(TextureImages, MemoryThatRunsOutOnAnyThreadReachesTheTaker) {
+  // The second block asked for cannot be had; whichever image wanted it, on a worker or on the
+  // taker's thread, its taker gets std::bad_alloc and every other image comes out whole.
+  static std::atomic<int> blocksAskedFor;
+  const TextureWorkshop::BlockSource secondRefused = [](std::size_t bytes) -> void* {
+    return blocksAskedFor.fetch_add(1) == 1 ? nullptr : platform::allocateLargeBlock(bytes);
+  };
+  const int indices[] = {3, 32, 17, 5};
+  for (int threads : {0, 2}) {
+    SCOPED_TRACE(testing::Message() << threads << " workers");
+    blocksAskedFor = 0;
+    TextureWorkshop workshop(indices, 4, threads, 0, secondRefused);
+    int refused = 0;
+    for (int index : indices) {
+      try {
+        TextureWorkshop::Image image = workshop.take(index);
+        ASSERT_NE(image, nullptr);
+        EXPECT_TRUE(std::equal(image.get(), image.get() + kTexels, textureImage(index).begin()))
+            << "index " << index;
+      } catch (const std::bad_alloc&) {
+        ++refused;
+      }
+    }
+    EXPECT_EQ(refused, 1);
   }
 }
 

@@ -18,10 +18,13 @@
 #include "scene/scene_timeline.h"
 #include "synth/synth.h"
 #include "tools/capture/capture_options.h"
+#include "tools/capture/capture_parts.h"
+#include "tools/capture/png_decoder.h"
 #include "tools/capture/png_writer.h"
 #include "tools/capture/progress_bar.h"
 #include "tools/capture/show_capture.h"
 #include "tools/capture/song_audio.h"
+#include "tools/capture/supersample.h"
 #include "tools/capture/texture_export.h"
 #include "tools/capture/video_encoder.h"
 
@@ -41,15 +44,6 @@ int fail(const std::string& message) {
 
 using platform::interruptRequested;
 using platform::kInterruptedExitCode;
-
-// Numbered picture names of one width for the whole range, at least six digits, so that they
-// sort in frame order.
-std::string frameFileName(std::int64_t frame, std::int64_t lastFrame) {
-  const int digits = std::max<int>(6, static_cast<int>(std::to_string(lastFrame).size()));
-  char name[32];
-  std::snprintf(name, sizeof name, "%0*lld.png", digits, static_cast<long long>(frame));
-  return name;
-}
 
 // The folder a file lies in, for the clean-up of leftovers ("" for the working folder).
 std::string folderOf(const std::string& path) {
@@ -116,12 +110,35 @@ class TemporaryFile {
   std::string path_;
 };
 
+// Starts the show at the size its pictures are drawn: the asked size, or a sample grid's times
+// that for a supersampled capture.
+int startShowFor(const CaptureOptions& options) {
+  const int grid = sampleGridFor(options.samples);
+  return startCaptureShow(kProgramName,
+                          {options.width * grid, options.height * grid, options.fps});
+}
+
+// The picture of the frame drawn last at the asked size: read back as it is, or brought down
+// from the supersampled picture (drawn into *large). "" or what went wrong.
+std::string readCapturedFrame(const CaptureOptions& options, std::vector<std::uint8_t>* large,
+                              std::vector<std::uint8_t>* rgba) {
+  const int grid = sampleGridFor(options.samples);
+  if (grid == 1) return readFramePixels(rgba);
+  if (std::string error = readFramePixels(large); !error.empty()) return error;
+  downsampleGrid(large->data(), options.width, options.height, grid, rgba);
+  return "";
+}
+
+std::string samplesNote(int samples) {
+  return samples > 1 ? ", " + std::to_string(samples) + " samples per pixel" : "";
+}
+
 int captureFrame(const CaptureOptions& options) {
   platform::removeStaleTemporaries(folderOf(options.output));
   if (std::string refusal = platform::checkCreatable(options.output); !refusal.empty()) {
     return fail(refusal);
   }
-  const int started = startCaptureShow(kProgramName, {options.width, options.height, options.fps});
+  const int started = startShowFor(options);
   if (started != 0) return started;
   if (interruptRequested()) return kInterruptedExitCode;
 
@@ -129,8 +146,10 @@ int captureFrame(const CaptureOptions& options) {
   FrameStepper& stepper = FrameStepper::instance();
   stepper.skipTo(frame);
   stepper.drawFrame();
-  std::vector<std::uint8_t> rgba;
-  if (std::string error = readFramePixels(&rgba); !error.empty()) return fail(error);
+  std::vector<std::uint8_t> large, rgba;
+  if (std::string error = readCapturedFrame(options, &large, &rgba); !error.empty()) {
+    return fail(error);
+  }
   if (std::string error =
           writePng(options.output, static_cast<std::uint32_t>(options.width),
                    static_cast<std::uint32_t>(options.height), rgba.data(), PngChannels::Rgb);
@@ -138,83 +157,172 @@ int captureFrame(const CaptureOptions& options) {
     return fail(error);
   }
   releaseDevice();
-  std::fprintf(stderr, "Wrote %s: frame %lld at %d fps, show time %.4f s\n",
+  std::fprintf(stderr, "Wrote %s: frame %lld at %d fps, show time %.4f s%s\n",
                options.output.c_str(), static_cast<long long>(frame), options.fps,
-               static_cast<double>(frame) / options.fps);
+               static_cast<double>(frame) / options.fps, samplesNote(options.samples).c_str());
   return kExitDone;
 }
 
-int captureRange(const CaptureOptions& options) {
-  const bool video = options.rangeOutput != RangeOutput::Folder;
+// The song cut to the frames [first, end), as raw samples in a temporary file beside the video.
+// "" or what went wrong; *soundTrack is null when an interrupt stopped the render.
+std::string writeSoundTrack(const std::string& video, std::int64_t first, std::int64_t end,
+                            int fps, std::unique_ptr<TemporaryFile>* soundTrack) {
+  const std::vector<float> samples =
+      renderSongWithProgress(songSampleAtFrame(first, fps), songSampleAtFrame(end, fps));
+  if (interruptRequested()) return "";
+  *soundTrack = std::make_unique<TemporaryFile>(platform::temporaryNameFor(video, "sound"));
+  // The song's own samples only (ffmpeg pads the rest with silence); one silent frame when the
+  // range starts after the song, since ffmpeg needs a sound to pad.
+  const float silence[2] = {0.0f, 0.0f};
+  const void* bytes = samples.empty() ? static_cast<const void*>(silence) : samples.data();
+  const std::size_t size = samples.empty() ? sizeof silence : samples.size() * sizeof(float);
+  return writeRawFile((*soundTrack)->path(), bytes, size);
+}
+
+// Starts ffmpeg on the video of frames [first, end) at width x height with its sound track.
+std::string startVideo(const CaptureOptions& options, std::int64_t first, std::int64_t end,
+                       int width, int height, int fps, const TemporaryFile& soundTrack,
+                       VideoEncoder* encoder) {
+  VideoSettings settings;
+  settings.path = options.output;
+  settings.container =
+      options.rangeOutput == RangeOutput::Mp4 ? VideoContainer::Mp4 : VideoContainer::Mkv;
+  settings.width = width;
+  settings.height = height;
+  settings.fps = fps;
+  settings.audioPath = soundTrack.path();
+  settings.audioRate = synth::kSampleRate;
+  settings.soundFrames = songSampleAtFrame(end, fps) - songSampleAtFrame(first, fps);
+  return encoder->start(settings);
+}
+
+// The checks a video output gets before any work. "" or the refusal.
+std::string checkVideoOutput(const std::string& output) {
+  if (std::string problem = videoToolProblem(); !problem.empty()) return problem;
+  const platform::OutputTarget target = platform::resolveOutput(output);
+  if (target.inPlace) {
+    return "cannot write a video to " + output + ": it is no regular file (a device or FIFO)";
+  }
+  platform::removeStaleTemporaries(folderOf(output));
+  return platform::checkCreatable(output);
+}
+
+// Where a range's pictures go: the output folder, or the part's own folder inside it.
+struct RangeFrames {
+  std::int64_t first = 0, end = 0;          // the frames rendered here
+  std::int64_t rangeEnd = 0;                // the whole range's end, for the names' width
+  std::string folder;
+};
+
+RangeFrames rangeFramesOf(const CaptureOptions& options) {
+  RangeFrames frames;
   const std::int64_t first = frameIndexAt(options.fromTime, options.fps);
-  const std::int64_t end = frameIndexAt(options.toTime, options.fps);
+  frames.rangeEnd = frameIndexAt(options.toTime, options.fps);
+  const PartSpan span = options.partCount > 0
+                            ? partSpan(first, frames.rangeEnd, options.partIndex, options.partCount)
+                            : PartSpan{first, frames.rangeEnd};
+  frames.first = span.first;
+  frames.end = span.end;
+  frames.folder = options.partCount > 0
+                      ? partFolder(options.output, options.partIndex, options.partCount)
+                      : options.output;
+  return frames;
+}
+
+// The record that makes a part finished, once every one of its frames is written.
+std::string writePartRecord(const CaptureOptions& options, const RangeFrames& frames) {
+  PartRecord record;
+  record.index = options.partIndex;
+  record.count = options.partCount;
+  record.rangeFirst = frameIndexAt(options.fromTime, options.fps);
+  record.rangeEnd = frames.rangeEnd;
+  record.span = {frames.first, frames.end};
+  record.width = options.width;
+  record.height = options.height;
+  record.fps = options.fps;
+  record.samples = options.samples;
+  const std::string text = formatPartRecord(record);
+  return writeFileWhole(partRecordPath(options.output, options.partIndex, options.partCount),
+                        {{text.data(), text.size()}});
+}
+
+int printPlan(const CaptureOptions& options) {
+  const RangeFrames frames = rangeFramesOf(options);
+  std::printf("part %d of %d: frames %lld to %lld (%lld of the range's %lld) into %s\n",
+              options.partIndex, options.partCount, static_cast<long long>(frames.first),
+              static_cast<long long>(frames.end - 1),
+              static_cast<long long>(frames.end - frames.first),
+              static_cast<long long>(frames.rangeEnd - frameIndexAt(options.fromTime, options.fps)),
+              frames.folder.c_str());
+  return std::fflush(stdout) == 0 ? kExitDone : kExitFailed;
+}
+
+int captureRange(const CaptureOptions& options) {
+  if (options.planOnly) return printPlan(options);
+  const bool video = options.rangeOutput != RangeOutput::Folder;
+  const bool part = options.partCount > 0;
+  const RangeFrames frames = rangeFramesOf(options);
+  const std::int64_t first = frames.first;
+  const std::int64_t end = frames.end;
   // Everything that can be known before the work is checked before it.
   if (video) {
-    if (std::string problem = videoToolProblem(); !problem.empty()) return fail(problem);
-    const platform::OutputTarget target = platform::resolveOutput(options.output);
-    if (target.inPlace) {
-      return fail("cannot write a video to " + options.output +
-                  ": it is no regular file (a device or FIFO)");
+    if (std::string refusal = checkVideoOutput(options.output); !refusal.empty()) {
+      return fail(refusal);
     }
-    platform::removeStaleTemporaries(folderOf(options.output));
+  } else if (part) {
+    if (std::string refusal = prepareFrameFolder(options.output, partName(0, 1) + ".done");
+        !refusal.empty()) {
+      return fail(refusal);
+    }
+    // A part rendered again is unfinished until all its frames are written anew.
+    platform::removeFileQuietly(
+        partRecordPath(options.output, options.partIndex, options.partCount));
   }
-  const std::string refusal =
-      video ? platform::checkCreatable(options.output)
-            : prepareFrameFolder(options.output, frameFileName(first, end - 1));
+  const std::string refusal = video ? "" : prepareFrameFolder(frames.folder,
+                                                              frameFileName(first, frames.rangeEnd - 1));
   if (!refusal.empty()) return fail(refusal);
 
   // The sound track first: it needs no GPU, and a failure here costs no show start-up.
   std::unique_ptr<TemporaryFile> soundTrack;
   if (video) {
-    const std::vector<float> samples = renderSongWithProgress(songSampleAtFrame(first, options.fps),
-                                                              songSampleAtFrame(end, options.fps));
-    if (interruptRequested()) return kInterruptedExitCode;
-    soundTrack = std::make_unique<TemporaryFile>(platform::temporaryNameFor(options.output, "sound"));
-    // The song's own samples only (ffmpeg pads the rest with silence); one silent frame when the
-    // range starts after the song, since ffmpeg needs a sound to pad.
-    const float silence[2] = {0.0f, 0.0f};
-    const void* bytes = samples.empty() ? static_cast<const void*>(silence) : samples.data();
-    const std::size_t size = samples.empty() ? sizeof silence : samples.size() * sizeof(float);
-    if (std::string error = writeRawFile(soundTrack->path(), bytes, size); !error.empty()) {
+    if (std::string error = writeSoundTrack(options.output, first, end, options.fps, &soundTrack);
+        !error.empty()) {
       return fail(error);
     }
+    if (!soundTrack) return kInterruptedExitCode;
   }
 
-  const int started = startCaptureShow(kProgramName, {options.width, options.height, options.fps});
+  const int started = startShowFor(options);
   if (started != 0) return started;
   if (interruptRequested()) return kInterruptedExitCode;
 
   VideoEncoder encoder;
   if (video) {
-    VideoSettings settings;
-    settings.path = options.output;
-    settings.container =
-        options.rangeOutput == RangeOutput::Mp4 ? VideoContainer::Mp4 : VideoContainer::Mkv;
-    settings.width = options.width;
-    settings.height = options.height;
-    settings.fps = options.fps;
-    settings.audioPath = soundTrack->path();
-    settings.audioRate = synth::kSampleRate;
-    settings.soundFrames =
-        songSampleAtFrame(end, options.fps) - songSampleAtFrame(first, options.fps);
-    if (std::string error = encoder.start(settings); !error.empty()) return fail(error);
+    if (std::string error = startVideo(options, first, end, options.width, options.height,
+                                       options.fps, *soundTrack, &encoder);
+        !error.empty()) {
+      return fail(error);
+    }
   }
 
   FrameStepper& stepper = FrameStepper::instance();
   stepper.skipTo(first);
-  std::fprintf(stderr, "Rendering frames %lld to %lld (%.3f s to %.3f s) at %dx%d, %d fps\n",
+  if (part) std::fprintf(stderr, "Part %d of %d\n", options.partIndex, options.partCount);
+  std::fprintf(stderr, "Rendering frames %lld to %lld (%.3f s to %.3f s) at %dx%d, %d fps%s\n",
                static_cast<long long>(first), static_cast<long long>(end - 1),
                static_cast<double>(first) / options.fps, static_cast<double>(end) / options.fps,
-               options.width, options.height, options.fps);
+               options.width, options.height, options.fps, samplesNote(options.samples).c_str());
   ProgressBar bar(end - first, "frames");
-  std::vector<std::uint8_t> rgba;
+  std::vector<std::uint8_t> large, rgba;
   std::int64_t done = 0;
   for (std::int64_t frame = first; frame < end && !interruptRequested(); ++frame) {
     stepper.drawFrame();
-    if (std::string error = readFramePixels(&rgba); !error.empty()) return fail(error);
+    if (std::string error = readCapturedFrame(options, &large, &rgba); !error.empty()) {
+      return fail(error);
+    }
     std::string error =
         video ? encoder.writeFrame(rgba.data())
-              : writePng((fs::path(options.output) / frameFileName(frame, end - 1)).string(),
+              : writePng((fs::path(frames.folder) / frameFileName(frame, frames.rangeEnd - 1)).string(),
                          static_cast<std::uint32_t>(options.width),
                          static_cast<std::uint32_t>(options.height), rgba.data(), PngChannels::Rgb);
     if (!error.empty()) return fail(error);
@@ -234,10 +342,67 @@ int captureRange(const CaptureOptions& options) {
   }
   releaseDevice();
   if (interruptRequested()) {
-    std::fprintf(stderr, "Stopped by an interrupt: %s holds the first %lld frames\n",
-                 options.output.c_str(), static_cast<long long>(done));
+    std::fprintf(stderr, "Stopped by an interrupt: %s holds the first %lld frames%s\n",
+                 frames.folder.c_str(), static_cast<long long>(done),
+                 part ? "; the part is not finished" : "");
     return kInterruptedExitCode;
   }
+  if (part) {
+    if (std::string error = writePartRecord(options, frames); !error.empty()) return fail(error);
+  }
+  std::fprintf(stderr, "Wrote %lld frames to %s\n", static_cast<long long>(done),
+               frames.folder.c_str());
+  return kExitDone;
+}
+
+// The parts' pictures in frame order into one video, with the song cut to the whole range as a
+// capture of the range on one machine has it. Stopped by Ctrl-C, it leaves no video: the parts
+// are still there to join again.
+int captureJoin(const CaptureOptions& options) {
+  if (std::string refusal = checkVideoOutput(options.output); !refusal.empty()) {
+    return fail(refusal);
+  }
+  JoinPlan plan;
+  if (std::string refusal = planJoin(options.partsFolder, &plan); !refusal.empty()) {
+    return fail(refusal);
+  }
+  const PartRecord& capture = plan.settings;
+  std::unique_ptr<TemporaryFile> soundTrack;
+  if (std::string error = writeSoundTrack(options.output, capture.rangeFirst, capture.rangeEnd,
+                                          capture.fps, &soundTrack);
+      !error.empty()) {
+    return fail(error);
+  }
+  if (!soundTrack) return kInterruptedExitCode;
+  VideoEncoder encoder;
+  if (std::string error = startVideo(options, capture.rangeFirst, capture.rangeEnd, capture.width,
+                                     capture.height, capture.fps, *soundTrack, &encoder);
+      !error.empty()) {
+    return fail(error);
+  }
+  std::fprintf(stderr, "Joining %d parts: frames %lld to %lld at %dx%d, %d fps%s\n",
+               capture.count, static_cast<long long>(capture.rangeFirst),
+               static_cast<long long>(capture.rangeEnd - 1), capture.width, capture.height,
+               capture.fps, samplesNote(capture.samples).c_str());
+  ProgressBar bar(static_cast<std::int64_t>(plan.framePaths.size()), "frames");
+  std::vector<std::uint8_t> rgba;
+  std::int64_t done = 0;
+  for (const std::string& path : plan.framePaths) {
+    if (interruptRequested()) return kInterruptedExitCode;
+    std::uint32_t width = 0, height = 0;
+    if (std::string error = readPng(path, &width, &height, &rgba); !error.empty()) {
+      return fail(error);
+    }
+    if (width != static_cast<std::uint32_t>(capture.width) ||
+        height != static_cast<std::uint32_t>(capture.height)) {
+      return fail(path + " changed size while the parts were joined");
+    }
+    if (std::string error = encoder.writeFrame(rgba.data()); !error.empty()) return fail(error);
+    bar.update(++done);
+  }
+  bar.finish(done);
+  std::fprintf(stderr, "Finishing %s\n", options.output.c_str());
+  if (std::string error = encoder.finish(); !error.empty()) return fail(error);
   std::fprintf(stderr, "Wrote %lld frames to %s\n", static_cast<long long>(done),
                options.output.c_str());
   return kExitDone;
@@ -281,6 +446,8 @@ int run(const CaptureOptions& options) {
       return captureTextures(options);
     case CaptureMode::Wav:
       return captureWav(options);
+    case CaptureMode::Join:
+      return captureJoin(options);
   }
   return kExitFailed;
 }

@@ -107,6 +107,23 @@ constexpr RefusedCase kRefused[] = {
     {"--wav song.mp3", ".wav"},
     {"--frame 1 --speed 2 out.png", "unknown option --speed"},
     {"-f 1 out.png", "unknown option -f"},
+    {"--frame 1 --samples 5 out.png", "square number"},
+    {"--frame 1 --samples 0 out.png", "square number"},
+    {"--frame 1 --samples 81 out.png", "square number"},
+    {"--frame 1 --size 8192x64 --samples 9 out.png", "more than the 16384"},
+    {"--wav a.wav --samples 4", "--samples does not apply to --wav"},
+    {"--frame 1 --part 0/2 out.png", "--part applies to a range"},
+    {"--from 0 --to 1 --part 2/2 parts", "part K (0 to N-1)"},
+    {"--from 0 --to 1 --part 0/0 parts", "part K (0 to N-1)"},
+    {"--from 0 --to 1 --part 1 parts", "part K (0 to N-1)"},
+    {"--from 0 --to 1 --fps 10 --part 0/11 parts", "holds 10 frames at 10 fps, fewer than the 11"},
+    {"--from 250 --to 261 --part 0/2 parts", "the show lasts 260.28 s"},
+    {"--from 0 --to 1 --part 0/2 clip.mp4", "join the parts"},
+    {"--from 0 --to 1 --plan parts", "--plan needs --part"},
+    {"--join parts", "no output"},
+    {"--join parts out.png", "--join writes a .mp4 or .mkv"},
+    {"--join parts --size 64x48 out.mp4", "--size does not apply to --join"},
+    {"--join parts --from 0 --to 1 out.mp4", "only one of"},
 };
 
 TEST(CaptureOptions, BadLinesAreRefusedWithAMessageNamingTheFault) {
@@ -115,6 +132,31 @@ TEST(CaptureOptions, BadLinesAreRefusedWithAMessageNamingTheFault) {
     const ParsedCommandLine parsed = parseCaptureOptions(words(c.line));
     EXPECT_NE(parsed.error.find(c.saying), std::string::npos) << "message: " << parsed.error;
   }
+}
+
+TEST(CaptureOptions, SamplesPartsAndJoinAreTakenAsGiven) {
+  const ParsedCommandLine part = parseCaptureOptions(
+      words("--from 0 --to 260.2 --size 2048x1536 --samples 64 --part 7/8 --plan parts"));
+  ASSERT_EQ(part.error, "");
+  EXPECT_EQ(part.options.mode, CaptureMode::Range);
+  EXPECT_EQ(part.options.samples, 64);
+  EXPECT_EQ(part.options.partIndex, 7);
+  EXPECT_EQ(part.options.partCount, 8);
+  EXPECT_TRUE(part.options.planOnly);
+  EXPECT_EQ(part.options.output, "parts");
+
+  // Without --samples and --part a range is one picture sample per pixel, not split.
+  const ParsedCommandLine plain = parseCaptureOptions(words("--from 0 --to 1 frames"));
+  ASSERT_EQ(plain.error, "");
+  EXPECT_EQ(plain.options.samples, 1);
+  EXPECT_EQ(plain.options.partCount, 0);
+
+  const ParsedCommandLine join = parseCaptureOptions(words("--join shared/parts final.mkv"));
+  ASSERT_EQ(join.error, "");
+  EXPECT_EQ(join.options.mode, CaptureMode::Join);
+  EXPECT_EQ(join.options.partsFolder, "shared/parts");
+  EXPECT_EQ(join.options.output, "final.mkv");
+  EXPECT_EQ(join.options.rangeOutput, RangeOutput::Mkv);
 }
 
 TEST(CaptureOptions, FramesAreNumberedFromShowTimeZeroToTheNearestFrame) {

@@ -251,6 +251,92 @@ TEST_F(IntroCaptureTest, AShortVideoHasItsFramesAndTheSongOfTheSameRange) {
   EXPECT_LT(worst, 1e-4);
 }
 
+// Root mean square difference of the colour channels of two pictures of one size.
+double rmsDifference(const DecodedPng& a, const DecodedPng& b) {
+  double sum = 0.0;
+  for (std::size_t i = 0; i < a.pixels.size(); ++i) {
+    const double d = static_cast<double>(a.pixels[i]) - b.pixels[i];
+    sum += d * d;
+  }
+  return std::sqrt(sum / static_cast<double>(a.pixels.size()));
+}
+
+TEST_F(IntroCaptureTest, SupersampledFramesComeCloserToManySamplesPerPixel) {
+  // A world at 12 s, small: its edges and fine detail alias at one sample per pixel. 64 samples
+  // stand for the true picture.
+  std::vector<DecodedPng> pictures;
+  for (int samples : {1, 4, 64}) {
+    const std::string name = "s" + std::to_string(samples) + ".png";
+    const RunResult run = runCapture("--frame 12 --size 64x48 --samples " +
+                                     std::to_string(samples) + " " + at(name));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    pictures.push_back(decodePng(at(name)));
+    ASSERT_EQ(pictures.back().fault, "");
+    ASSERT_EQ(pictures.back().width, 64u);
+    ASSERT_EQ(pictures.back().height, 48u);
+  }
+  const double plain = rmsDifference(pictures[0], pictures[2]);
+  const double four = rmsDifference(pictures[1], pictures[2]);
+  ASSERT_GT(plain, 2.0) << "the frame has nothing to smooth";
+  EXPECT_LT(four, 0.6 * plain) << "1 sample: " << plain << ", 4 samples: " << four;
+}
+
+// A video's frames (RGB) and sound (float samples), decoded.
+struct DecodedVideo {
+  std::string frames, sound;
+};
+DecodedVideo decodeVideo(const std::string& video) {
+  EXPECT_EQ(runCommand("ffmpeg -v error -i " + video +
+                       " -map 0:v:0 -f rawvideo -pix_fmt rgb24 -y " + video + ".rgb -map 0:a:0 "
+                       "-f f32le -y " + video + ".f32")
+                .exitCode,
+            0);
+  return {readBytes(video + ".rgb"), readBytes(video + ".f32")};
+}
+
+TEST_F(IntroCaptureTest, PartsJoinIntoTheVideoOfOneCapture) {
+  if (!haveFfmpeg()) GTEST_SKIP() << "ffmpeg and ffprobe are not installed";
+  // 12 frames in 5 parts of 2 or 3, anti-aliased, across the first scene boundary.
+  const std::string range = "--from 0.5 --to 1.7 --fps 10 --size 64x48 --samples 4 ";
+  const std::string parts = at("parts");
+  for (int k = 4; k >= 0; --k) {  // in any order
+    const RunResult run = runCapture(range + "--part " + std::to_string(k) + "/5 " + parts);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+  }
+  const RunResult one = runCapture(range + at("one.mkv"));
+  ASSERT_EQ(one.exitCode, 0) << one.output;
+
+  // A join that finds a part unfinished is refused before any work and keeps the older video.
+  std::ofstream(folder / "joined.mkv") << "an older video";
+  fs::rename(folder / "parts" / "part-3-of-5.done", folder / "parts" / "aside");
+  const RunResult refused = runCapture("--join " + parts + " " + at("joined.mkv"));
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_NE(refused.output.find("1 of the 5 parts in " + parts + " are not finished (part 3)"),
+            std::string::npos)
+      << refused.output;
+  EXPECT_EQ(refused.output.find("Rendering"), std::string::npos) << refused.output;
+  EXPECT_EQ(readBytes(folder / "joined.mkv"), "an older video");
+
+  fs::rename(folder / "parts" / "aside", folder / "parts" / "part-3-of-5.done");
+  const RunResult join = runCapture("--join " + parts + " " + at("joined.mkv"));
+  ASSERT_EQ(join.exitCode, 0) << join.output;
+  EXPECT_TRUE(leftoverParts(folder).empty());
+  const DecodedVideo expected = decodeVideo(at("one.mkv"));
+  ASSERT_EQ(expected.frames.size(), 12u * 64 * 48 * 3);
+  ASSERT_EQ(expected.sound.size(), 2u * songSampleAtFrame(12, 10) * sizeof(float));
+  const DecodedVideo joined = decodeVideo(at("joined.mkv"));
+  EXPECT_TRUE(joined.frames == expected.frames);
+  EXPECT_TRUE(joined.sound == expected.sound);
+
+  // A plan prints the part's frames and touches nothing.
+  const RunResult plan = runCapture(range + "--part 1/5 --plan " + at("planned"));
+  EXPECT_EQ(plan.exitCode, 0);
+  EXPECT_NE(plan.output.find("part 1 of 5: frames 7 to 8 (2 of the range's 12)"),
+            std::string::npos)
+      << plan.output;
+  EXPECT_FALSE(fs::exists(folder / "planned"));
+}
+
 TEST_F(IntroCaptureTest, TexturesAreTheShowsImagesNamedByIndex) {
   const RunResult run = runCapture("--textures " + at("textures"));
   ASSERT_EQ(run.exitCode, 0) << run.output;

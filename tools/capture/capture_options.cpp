@@ -3,9 +3,14 @@
 #include "tools/capture/capture_options.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
+
+#include "synth/synth.h"
+#include "tools/capture/supersample.h"
 
 namespace {
 
@@ -40,7 +45,8 @@ std::optional<double> parseSeconds(const std::string& text) {
 
 // The options as they appear on the line, before they are checked against each other.
 struct RawOptions {
-  std::optional<std::string> frame, from, to, size, fps, textures, wav;
+  std::optional<std::string> frame, from, to, size, fps, textures, wav, samples, part, join;
+  bool plan = false;
   std::vector<std::string> positional;
 };
 
@@ -53,7 +59,8 @@ constexpr OptionSlot kValueOptions[] = {
     {"--frame", &RawOptions::frame}, {"--from", &RawOptions::from},
     {"--to", &RawOptions::to},       {"--size", &RawOptions::size},
     {"--fps", &RawOptions::fps},     {"--textures", &RawOptions::textures},
-    {"--wav", &RawOptions::wav},
+    {"--wav", &RawOptions::wav},     {"--samples", &RawOptions::samples},
+    {"--part", &RawOptions::part},   {"--join", &RawOptions::join},
 };
 
 // Splits the line into options and positional arguments; "" or an error line.
@@ -63,6 +70,11 @@ std::string collect(const std::vector<std::string>& arguments, RawOptions* raw) 
     if (argument.rfind("--", 0) != 0) {
       if (argument.size() > 1 && argument[0] == '-') return "unknown option " + argument;
       raw->positional.push_back(argument);
+      continue;
+    }
+    if (argument == "--plan") {
+      if (raw->plan) return "--plan is given twice";
+      raw->plan = true;
       continue;
     }
     std::string name = argument;
@@ -164,16 +176,89 @@ std::string checkModes(const RawOptions& raw, CaptureOptions* options) {
     options->mode = CaptureMode::Wav;
     ++modes;
   }
-  if (modes == 0) return "nothing to do: give --frame, --from and --to, --textures or --wav";
-  if (modes > 1) return "give only one of --frame, --from/--to, --textures and --wav";
+  if (raw.join) {
+    options->mode = CaptureMode::Join;
+    ++modes;
+  }
+  if (modes == 0) {
+    return "nothing to do: give --frame, --from and --to, --textures, --wav or --join";
+  }
+  if (modes > 1) return "give only one of --frame, --from/--to, --textures, --wav and --join";
   return "";
+}
+
+std::string checkSamples(const std::string& text, CaptureOptions* options) {
+  const std::optional<long> samples = parseInteger(text);
+  const int grid = samples && *samples <= kMaxSampleGrid * kMaxSampleGrid
+                       ? sampleGridFor(static_cast<int>(*samples))
+                       : 0;
+  if (grid == 0) {
+    return "--samples takes a square number of samples per pixel (1, 4, 9, 16, ... " +
+           std::to_string(kMaxSampleGrid * kMaxSampleGrid) + "), not '" + text + "'";
+  }
+  const int side = std::max(options->width, options->height);
+  if (static_cast<long>(side) * grid > kMaxRenderSide) {
+    return "--samples " + text + " at " + std::to_string(options->width) + "x" +
+           std::to_string(options->height) + " draws pictures " + std::to_string(side * grid) +
+           " pixels across, more than the " + std::to_string(kMaxRenderSide) +
+           " a GPU draws: give fewer samples or a smaller --size";
+  }
+  options->samples = static_cast<int>(*samples);
+  return "";
+}
+
+// --part K/N of the range already checked: the part must cover the show only and have frames.
+std::string checkPart(const std::string& text, CaptureOptions* options) {
+  const std::string bad = "--part takes K/N, part K (0 to N-1) of N parts, N from 1 to " +
+                          std::to_string(kMaxCaptureParts) + ", not '" + text + "'";
+  const std::size_t slash = text.find('/');
+  if (slash == std::string::npos) return bad;
+  const std::optional<long> index = parseInteger(text.substr(0, slash));
+  const std::optional<long> count = parseInteger(text.substr(slash + 1));
+  if (!index || !count || *count < 1 || *count > kMaxCaptureParts || *index >= *count) return bad;
+  if (options->toTime > showSeconds()) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.2f", showSeconds());
+    return std::string("the show lasts ") + seconds + " s: a range split in parts must end by then";
+  }
+  const std::int64_t frames = frameIndexAt(options->toTime, options->fps) -
+                              frameIndexAt(options->fromTime, options->fps);
+  if (*count > frames) {
+    return "the range holds " + std::to_string(frames) + " frames at " +
+           std::to_string(options->fps) + " fps, fewer than the " + std::to_string(*count) +
+           " parts asked for";
+  }
+  if (options->rangeOutput != RangeOutput::Folder) {
+    return "a part is written as pictures into a folder of parts, not '" + options->output +
+           "': join the parts into a video with --join";
+  }
+  options->partIndex = static_cast<int>(*index);
+  options->partCount = static_cast<int>(*count);
+  return "";
+}
+
+std::string checkJoin(const RawOptions& raw, CaptureOptions* options) {
+  if (raw.positional.empty()) return "no output given: name the video last on the line";
+  if (raw.positional.size() > 1) {
+    return "more than one output given: '" + raw.positional[0] + "' and '" + raw.positional[1] +
+           "'";
+  }
+  options->partsFolder = *raw.join;
+  options->output = raw.positional[0];
+  if (options->partsFolder.empty()) return "--join needs the folder of the parts";
+  if (!endsWith(options->output, ".mp4") && !endsWith(options->output, ".mkv")) {
+    return "--join writes a .mp4 or .mkv video, not '" + options->output + "'";
+  }
+  return checkRangeOutput(options->output, options);
 }
 
 std::string check(const RawOptions& raw, CaptureOptions* options) {
   if (std::string error = checkModes(raw, options); !error.empty()) return error;
   const bool drawsFrames =
       options->mode == CaptureMode::Frame || options->mode == CaptureMode::Range;
-  const char* modeName = options->mode == CaptureMode::Textures ? "--textures" : "--wav";
+  const char* modeName = options->mode == CaptureMode::Textures ? "--textures"
+                         : options->mode == CaptureMode::Wav    ? "--wav"
+                                                                : "--join";
 
   if (raw.size) {
     if (!drawsFrames) return std::string("--size does not apply to ") + modeName;
@@ -183,6 +268,16 @@ std::string check(const RawOptions& raw, CaptureOptions* options) {
     if (!drawsFrames) return std::string("--fps does not apply to ") + modeName;
     if (std::string error = checkFps(*raw.fps, options); !error.empty()) return error;
   }
+  if (raw.samples) {
+    if (!drawsFrames) return std::string("--samples does not apply to ") + modeName;
+    if (std::string error = checkSamples(*raw.samples, options); !error.empty()) return error;
+  }
+  if ((raw.part || raw.plan) && options->mode != CaptureMode::Range) {
+    return std::string(raw.part ? "--part" : "--plan") + " applies to a range (--from A --to B)";
+  }
+  if (raw.plan && !raw.part) return "--plan needs --part K/N: it prints what the part renders";
+  options->planOnly = raw.plan;
+  if (options->mode == CaptureMode::Join) return checkJoin(raw, options);
 
   if (!drawsFrames) {
     if (!raw.positional.empty()) {
@@ -227,10 +322,15 @@ std::string check(const RawOptions& raw, CaptureOptions* options) {
     return "the range from " + *raw.from + " s to " + *raw.to + " s holds no frame at " +
            std::to_string(options->fps) + " fps: --to must come after --from";
   }
-  return checkRangeOutput(options->output, options);
+  if (std::string error = checkRangeOutput(options->output, options); !error.empty()) {
+    return error;
+  }
+  return raw.part ? checkPart(*raw.part, options) : "";
 }
 
 }  // namespace
+
+double showSeconds() { return static_cast<double>(synth::kSongFrames) / synth::kSampleRate; }
 
 std::int64_t frameIndexAt(double seconds, int fps) {
   return static_cast<std::int64_t>(std::llround(seconds * fps));
@@ -254,10 +354,16 @@ std::string captureUsage(const char* programName) {
   return "Usage:\n"
          "  " +
          p +
-         " --frame T [--size WxH] [--fps N] OUT.png\n"
+         " --frame T [--size WxH] [--fps N] [--samples S] OUT.png\n"
          "  " +
          p +
-         " --from A --to B [--size WxH] [--fps N] OUT\n"
+         " --from A --to B [--size WxH] [--fps N] [--samples S] OUT\n"
+         "  " +
+         p +
+         " --from A --to B [...] --part K/N [--plan] PARTS\n"
+         "  " +
+         p +
+         " --join PARTS OUT.mp4|OUT.mkv\n"
          "  " +
          p +
          " --textures DIR\n"
@@ -283,6 +389,23 @@ std::string captureUsage(const char* programName) {
          std::to_string(kMaxCaptureSide) +
          "\n"
          "  --fps N        frames per second of show time (default 60)\n"
+         "  --samples S    anti-aliased pictures: S samples per pixel on a square grid (4, 9,\n"
+         "                 16, ... 64; default 1), drawn as one picture S times as large and\n"
+         "                 averaged in linear light. Costs about S times the drawing: at\n"
+         "                 1024x768 here (software OpenGL, two cores) a world's frame took\n"
+         "                 0.5 s at 1 sample, 2 s at 4, 4.7 s at 9, 8 s at 16\n"
+         "  --part K/N     part K (0 to N-1) of the range split in N parts on frame numbers, so\n"
+         "                 that the parts cover every frame once: its frames as PNG files into\n"
+         "                 PARTS/part-K-of-N/, then PARTS/part-K-of-N.done once all are written.\n"
+         "                 The range must end within the show (" +
+         std::to_string(static_cast<int>(showSeconds())) +
+         " s) and hold at least N frames\n"
+         "  --plan         with --part: check the line and print the part's frames; no work\n"
+         "  --join PARTS OUT\n"
+         "                 the finished parts in PARTS made into the video OUT with the song cut\n"
+         "                 to the whole range, the same video one capture of the range makes.\n"
+         "                 Refused, before any work, unless every part of one capture is\n"
+         "                 finished and holds each of its frames at the capture's size\n"
          "  --textures DIR the seventeen generated textures, exactly as the show uploads them\n"
          "                 (RGBA, 2048x2048), as DIR/<texture index>.png: 1.png, 2.png, ...\n"
          "  --wav OUT.wav  the whole song as a 32-bit float stereo WAV file\n"

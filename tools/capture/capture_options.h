@@ -13,6 +13,7 @@ enum class CaptureMode {
   Range,     // --from A --to B: numbered pictures or a video with the song
   Textures,  // --textures DIR: the generated textures
   Wav,       // --wav FILE: the song
+  Join,      // --join PARTS OUT: the parts of a range made into one video
 };
 
 enum class RangeOutput {
@@ -31,6 +32,12 @@ struct CaptureOptions {
   double toTime = 0.0;     // seconds (--to)
   std::string output;      // file or folder
   RangeOutput rangeOutput = RangeOutput::Folder;
+  int samples = 1;         // samples per pixel, a square (--samples)
+  // Part partIndex of partCount of the range (--part K/N); partCount 0: the whole range.
+  int partIndex = 0;
+  int partCount = 0;
+  bool planOnly = false;   // --plan: check and print the part's frames, render nothing
+  std::string partsFolder;  // --join: the folder the parts were written to
 };
 
 // A parsed command line: options when error is empty, otherwise one line saying what is wrong.
@@ -52,3 +59,8 @@ std::int64_t frameIndexAt(double seconds, int fps);
 constexpr int kMaxCaptureSide = 8192;       // pixels
 constexpr int kMaxCaptureFps = 1000;        // frames per second
 constexpr double kMaxCaptureTime = 3600.0;  // seconds of show time
+// The largest side of the picture drawn for a supersampled capture; GPUs draw no larger target.
+constexpr int kMaxRenderSide = 16384;  // pixels
+constexpr int kMaxCaptureParts = 100000;
+// The show lasts as long as its song; parts of a range cover the show only.
+double showSeconds();

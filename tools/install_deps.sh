@@ -23,12 +23,14 @@ for task in "$@"; do
   case $task in
     test)
       # GoogleTest, the virtual X server and the tools that drive windows in it, an EGL to load
-      # for the OpenGL ES tests, the song figures' Python, and ccache for repeated builds.
+      # for the OpenGL ES tests, the song figures' Python, ccache for repeated builds, and a
+      # one-node Slurm cluster for the capture split in parts.
       packages+=(
         libgtest-dev libgmock-dev
         xvfb xauth xdotool x11-utils libegl-dev mesa-utils
         python3-numpy python3-scipy python3-matplotlib
         ccache git
+        slurm-wlm munge
       ) ;;
     windows)
       # The MinGW-w64 cross compiler, the build tools the dependencies' sources need, Wine to

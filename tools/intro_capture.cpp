@@ -3,6 +3,7 @@
 // frame on a fixed clock of 1/fps seconds per frame; the song comes from the show's own
 // synthesizer. `intro_capture --help` lists what it can do.
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -229,8 +230,7 @@ RangeFrames rangeFramesOf(const CaptureOptions& options) {
   return frames;
 }
 
-// The record that makes a part finished, once every one of its frames is written.
-std::string writePartRecord(const CaptureOptions& options, const RangeFrames& frames) {
+PartRecord partRecordOf(const CaptureOptions& options, const RangeFrames& frames) {
   PartRecord record;
   record.index = options.partIndex;
   record.count = options.partCount;
@@ -241,7 +241,12 @@ std::string writePartRecord(const CaptureOptions& options, const RangeFrames& fr
   record.height = options.height;
   record.fps = options.fps;
   record.samples = options.samples;
-  const std::string text = formatPartRecord(record);
+  return record;
+}
+
+// The record that makes a part finished, once every one of its frames is written.
+std::string writePartRecord(const CaptureOptions& options, const RangeFrames& frames) {
+  const std::string text = formatPartRecord(partRecordOf(options, frames));
   return writeFileWhole(partRecordPath(options.output, options.partIndex, options.partCount),
                         {{text.data(), text.size()}});
 }
@@ -254,6 +259,8 @@ int printPlan(const CaptureOptions& options) {
               static_cast<long long>(frames.end - frames.first),
               static_cast<long long>(frames.rangeEnd - frameIndexAt(options.fromTime, options.fps)),
               frames.folder.c_str());
+  // Then the record the part leaves when finished, for scripts that submit the parts.
+  std::fputs(formatPartRecord(partRecordOf(options, frames)).c_str(), stdout);
   return std::fflush(stdout) == 0 ? kExitDone : kExitFailed;
 }
 
@@ -313,6 +320,7 @@ int captureRange(const CaptureOptions& options) {
                static_cast<double>(first) / options.fps, static_cast<double>(end) / options.fps,
                options.width, options.height, options.fps, samplesNote(options.samples).c_str());
   ProgressBar bar(end - first, "frames");
+  const auto renderStart = std::chrono::steady_clock::now();
   std::vector<std::uint8_t> large, rgba;
   std::int64_t done = 0;
   for (std::int64_t frame = first; frame < end && !interruptRequested(); ++frame) {
@@ -350,8 +358,10 @@ int captureRange(const CaptureOptions& options) {
   if (part) {
     if (std::string error = writePartRecord(options, frames); !error.empty()) return fail(error);
   }
-  std::fprintf(stderr, "Wrote %lld frames to %s\n", static_cast<long long>(done),
-               frames.folder.c_str());
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - renderStart).count();
+  std::fprintf(stderr, "Wrote %lld frames to %s in %.2f s (%.3f frames/s)\n",
+               static_cast<long long>(done), frames.folder.c_str(), seconds, done / seconds);
   return kExitDone;
 }
 

@@ -28,15 +28,15 @@ constexpr const char* kCardTexts[] = {
     "THANK YOU\nFOR WATCHING",     // 16
     "\nTHE END",                   // 17
 };
-static_assert(std::size(kCardTexts) == kLastCardIndex - kFirstCardIndex + 1);
+static_assert(std::size(kCardTexts) == kLastCardTexture - kFirstCardTexture + 1);
 
 constexpr std::uint32_t kGreyStep = 0x00010101;  // one level in blue, green and red
 
 }  // namespace
 
 const char* cardText(int index) {
-  if (index < kFirstCardIndex || index > kLastCardIndex) return nullptr;
-  return kCardTexts[index - kFirstCardIndex];
+  if (index < kFirstCardTexture || index > kLastCardTexture) return nullptr;
+  return kCardTexts[index - kFirstCardTexture];
 }
 
 CardLayout::CardLayout(const char* text) {

@@ -6,11 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "gfx/texture_indices.h"
 #include "platform/text/text.h"
-
-// Texture indices of the cards.
-constexpr int kFirstCardIndex = 5;
-constexpr int kLastCardIndex = 17;
 
 // The card font's character cell and where the first cell sits, in pixels.
 constexpr int kCardCellHeight = 400;

@@ -15,11 +15,6 @@
 
 namespace {
 
-constexpr int kFractalTreeIndex = 1;
-constexpr int kValueNoiseIndex = 2;
-constexpr int kBlobsIndex = 3;
-constexpr int kMandelbrotIndex = 32;
-
 // Jobs per image where an image is split; each takes a few tens of milliseconds.
 constexpr int kTreeJobs = 4;
 constexpr int kMandelbrotBands = 4;
@@ -33,9 +28,9 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 }  // namespace
 
 std::uint64_t textureDraws(int index) {
-  if (index == kFractalTreeIndex) return kFractalTreeDraws;
-  if (index == kValueNoiseIndex) return kValueNoiseDraws;
-  if (index == kBlobsIndex || isCard(index)) return kBlobsDraws;
+  if (index == kFractalTreeTexture) return kFractalTreeDraws;
+  if (index == kValueNoiseTexture) return kValueNoiseDraws;
+  if (index == kBlobsTexture || isCard(index)) return kBlobsDraws;
   return 0;
 }
 
@@ -51,14 +46,14 @@ TextureRandom textureRandomAt(int index) {
 void makeTextureImage(int index, std::uint32_t* image, TextureRandom random) {
   // Whatever the image held before does not matter: the tree, the noise, the Mandelbrot image
   // and the cards write every texel, the others start from zeros.
-  if (index == kFractalTreeIndex) {
+  if (index == kFractalTreeTexture) {
     generateFractalTree(image, random);
-  } else if (index == kValueNoiseIndex) {
+  } else if (index == kValueNoiseTexture) {
     generateValueNoise(image, random);
-  } else if (index == kBlobsIndex) {
+  } else if (index == kBlobsTexture) {
     // Blobs over an all-black picture: the second group of stamps adds nothing.
     generateBlobs(image, random, [](int, int) { return 0u; });
-  } else if (index == kMandelbrotIndex) {
+  } else if (index == kMandelbrotTexture) {
     generateMandelbrot(image);
   } else if (isCard(index)) {
     // The blob pass reads the card's picture at a few thousand texels only: look them up in the
@@ -149,12 +144,12 @@ void TextureWorkshop::addProduct(int index) {
     ++product.jobsLeft;
   };
 
-  if (index == kFractalTreeIndex) {
+  if (index == kFractalTreeTexture) {
     auto segments = std::make_shared<FractalTreeSegments>(random, kTreeJobs);
     for (int job = 0; job < segments->jobCount(); ++job)
       addJob([segments, job](std::uint32_t*) { segments->run(job); });
     product.finish = [segments](std::uint32_t* image) { segments->combine(image); };
-  } else if (index == kMandelbrotIndex) {
+  } else if (index == kMandelbrotTexture) {
     for (int band = 0; band < kMandelbrotBands; ++band) {
       addJob([band](std::uint32_t* image) {
         generateMandelbrotRows(image, kImageSide * band / kMandelbrotBands,

@@ -6,22 +6,23 @@
 
 #include "gfx/device.h"
 #include "gfx/texture_cache.h"
+#include "gfx/texture_indices.h"
 
 namespace {
 
-// Texture indices in the TextureCache.
-constexpr int kSurfaceTexture = 1;    // t2
-constexpr int kCloudTexture = 2;      // t1
-constexpr int kSkyTexture = 3;        // t0
-constexpr int kFirstCardTexture = 5;  // the cards follow one another
-constexpr int kThunderTexture = 32;   // t3 of variant 13
+// The textures of the shader's registers.
+constexpr int kSkyTexture = kBlobsTexture;           // t0
+constexpr int kCloudTexture = kValueNoiseTexture;    // t1
+constexpr int kSurfaceTexture = kFractalTreeTexture;  // t2
+constexpr int kThunderTexture = kMandelbrotTexture;  // t3 of the cards' variant
 
 constexpr char kCardVariant[] = "13";
 
 }  // namespace
 
+// The variant is the number the shader is compiled with: "130" is another variant altogether.
 bool isCardVariant(const char* shaderModString) {
-  return std::strncmp(shaderModString, kCardVariant, 2) == 0;
+  return std::strcmp(shaderModString, kCardVariant) == 0;
 }
 
 SceneDistanceField::SceneDistanceField(const char* variant) {
@@ -47,6 +48,9 @@ void SceneDistanceField::init() {
   }
   Scene::init();
 }
+
+static_assert(kFirstCardTexture + static_cast<int>(kCardCount) - 1 == kLastCardTexture,
+              "one card texture for every card the scene shows");
 
 void SceneDistanceField::render(ConstantBuffer* cb) {
   gpu::psSetShaderResource(immediateContext, 0, texture0View);

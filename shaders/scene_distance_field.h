@@ -33,7 +33,7 @@ constexpr CardFlash cardFlashAt(float t) {
   return result;
 }
 
-// True for the variant with text cards and the flash: the text begins with "13".
+// True for the variant with text cards and the flash, "13".
 bool isCardVariant(const char* shaderModString);
 
 class SceneDistanceField : public Scene2D {

@@ -40,9 +40,10 @@ TEST(CardFlash, CardsChangeJustAfterEachTimeWithAPulseAroundIt) {
   }
 }
 
-TEST(CardFlash, OnlyTheFirstTwoCharactersChooseTheCardVariant) {
+TEST(CardFlash, OnlyVariantThirteenIsTheCardVariant) {
   EXPECT_TRUE(isCardVariant("13"));
-  EXPECT_TRUE(isCardVariant("135"));
+  EXPECT_FALSE(isCardVariant("130")) << "another number that begins alike";
+  EXPECT_FALSE(isCardVariant("135"));
   EXPECT_FALSE(isCardVariant("1"));
   EXPECT_FALSE(isCardVariant("12"));
   EXPECT_FALSE(isCardVariant("3"));

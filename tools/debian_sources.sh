@@ -67,7 +67,7 @@ upstream_of() {
 # are, so that a cache built from them is still found; fetching them then says what is missing.
 # Fails with a message naming the package when the archive no longer has its upstream release.
 current_debian_sources() {
-  local entry pkg version upstream best candidate
+  local entry pkg version upstream best candidate offered
   read -r pkg _ <<<"$1"
   if ! debian_sources_ready "$pkg" >/dev/null; then
     printf '%s\n' "$@"
@@ -84,8 +84,9 @@ current_debian_sources() {
       fi
     done < <(apt-cache showsrc "$pkg" 2>/dev/null | sed -n 's/^Version: *//p')
     if [[ -z $best ]]; then
+      offered=$(apt-cache showsrc "$pkg" 2>/dev/null | sed -n 's/^Version: *//p' | sort -u)
       log "the Debian archive no longer has $pkg $upstream (the recipe's $version); it offers:" \
-          "$(apt-cache showsrc "$pkg" 2>/dev/null | sed -n 's/^Version: *//p' | sort -u | tr '\n' ' ')"
+          "${offered//$'\n'/ }"
       log "the recipe needs the upstream release that the archive has now"
       return 1
     fi

@@ -90,7 +90,7 @@ bool sendDestroy(Window* window) {
 
 }  // namespace messages
 
-// ---- The queue's calls that every form shares -------------------------------------------------------
+// ---- The queue's calls that every form shares --------------------------------------------------
 
 bool messageWaiting(std::uint32_t message, std::uintptr_t key) {
   messages::gatherEvents();

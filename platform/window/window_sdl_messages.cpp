@@ -147,7 +147,7 @@ Window* keyTarget(std::uint32_t sdlId) {
   return mainWindow();
 }
 
-// ---- SDL's events as our messages ---------------------------------------------------------------
+// ---- SDL's events as our messages --------------------------------------------------------------
 
 std::intptr_t packPosition(Window* window, int x, int y) {
   // Mouse positions come in window units; the client area is measured in drawable pixels.
@@ -208,7 +208,7 @@ void translateEvent(const SDL_Event& event) {
 
 }  // namespace
 
-// ---- The form's side of the shared queue --------------------------------------------------------
+// ---- The form's side of the shared queue -------------------------------------------------------
 
 namespace messages {
 
@@ -241,7 +241,7 @@ void gatherEvents() {
 
 }  // namespace messages
 
-// ---- Taking messages ------------------------------------------------------------------------------
+// ---- Taking messages ---------------------------------------------------------------------------
 
 bool peekMessage(Message* message) {
   messages::gatherEvents();

@@ -179,7 +179,7 @@ void drawText(Window* window, int x, int y, const char* text) {
   windowSystem().textShown = true;
 }
 
-// ---- The form's side of the shared queue --------------------------------------------------------
+// ---- The form's side of the shared queue -------------------------------------------------------
 
 namespace messages {
 
@@ -192,7 +192,7 @@ void messageQueued() { web::wakeMessageWaiter(); }
 
 }  // namespace messages
 
-// ---- Taking messages ------------------------------------------------------------------------------
+// ---- Taking messages ---------------------------------------------------------------------------
 
 bool peekMessage(Message* message) {
   Message taken;

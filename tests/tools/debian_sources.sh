@@ -72,9 +72,11 @@ done
 
 # Several entries keep their order; one gone fails the whole choice.
 got=$(choose "libepoxy 1.5.10-1" "libsdl2 2.26.5+dfsg-1" "freetype 2.12.1+dfsg-5+deb12u1")
-[[ $got == $'libepoxy 1.5.10-1\nlibsdl2 2.26.5+dfsg-1+deb12u10\nfreetype 2.12.1+dfsg-5+deb12u4' ]] ||
-  fail "several entries: got '$got'"
-choose "libepoxy 1.5.10-1" "freetype 2.0-1" >/dev/null && fail "a missing release among several passed"
+expected=$'libepoxy 1.5.10-1\nlibsdl2 2.26.5+dfsg-1+deb12u10\nfreetype 2.12.1+dfsg-5+deb12u4'
+[[ $got == "$expected" ]] || fail "several entries: got '$got'"
+if choose "libepoxy 1.5.10-1" "freetype 2.0-1" >/dev/null; then
+  fail "a missing release among several passed"
+fi
 
 ((failures == 0)) && echo "ok: revisions chosen as the archive has them"
 exit $((failures > 0))

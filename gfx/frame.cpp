@@ -2,7 +2,7 @@
 // present. The frame allocates nothing; the constant record lives on the stack.
 #include "gfx/frame.h"
 
-#include <bit>
+#include <numbers>
 #include <chrono>
 #include <cmath>
 
@@ -23,7 +23,7 @@ float currentTime = 0.0f;
 float previousTime = 0.0f;
 std::uint32_t (*frameTickSource)() = readShowTimeCounter;
 
-float defaultReferenceFrameStep() { return std::bit_cast<float>(0x3D20D97Cu); }  // π/80
+float defaultReferenceFrameStep() { return static_cast<float>(std::numbers::pi / 80); }
 float referenceFrameStep = defaultReferenceFrameStep();
 
 namespace {
@@ -34,7 +34,7 @@ constexpr float kMillisecondsToSeconds = 0.001f;
 constexpr std::uint32_t kCheckerboardSlot = 4;
 constexpr std::uint32_t kCheckerboardMarksSlot = 5;
 // −π/180: the view turns the world back by the camera's angles (degrees).
-const float kNegativeDegreesToRadians = std::bit_cast<float>(0xBC8EFA35u);
+constexpr float kNegativeDegreesToRadians = -static_cast<float>(std::numbers::pi / 180);
 
 }  // namespace
 

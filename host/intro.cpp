@@ -25,6 +25,7 @@
 #include "scene/scene_timeline.h"
 #include "shaders/compile_shader.h"
 #include "synth/sound.h"
+#include "synth/synth.h"
 
 namespace {
 
@@ -156,7 +157,7 @@ int runShow(const char* programName, const MainWindowSettings& window,
   }
   if (timingMarksWanted()) {
     std::fprintf(stderr, "[timing] song-rendered-at-start seconds=%.1f\n",
-                 static_cast<double>(soundFramesWritten()) / 44100.0);
+                 static_cast<double>(soundFramesWritten()) / synth::kSampleRate);
   }
   // The show's time has just started from the last loading frame; from here on it is the song's
   // time as heard, so the pictures wait for a device that is slow to start.

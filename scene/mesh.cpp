@@ -2,15 +2,15 @@
 #include "scene/mesh.h"
 
 #include <algorithm>
-#include <bit>
+#include <numbers>
 #include <cmath>
 
 #include "gfx/device.h"
 
 namespace {
 
-// π/180 as the float the show has always used for degrees to radians.
-constexpr float kRadiansPerDegree = std::bit_cast<float>(0x3C8EFA35u);
+// π/180 rounded to float once: degrees to radians.
+constexpr float kRadiansPerDegree = static_cast<float>(std::numbers::pi / 180);
 
 constexpr std::uint32_t kVertexStride = sizeof(SimpleVertex);    // bytes
 constexpr std::uint32_t kTriangleBytes = 3 * sizeof(std::uint16_t);

@@ -114,42 +114,44 @@ class Checker {
       const std::uint8_t* p = unit.params;
       switch (unit.code) {
         case kUnitOscillator: {
-          const int waveforms = p[6] & (kSine | kRamp | kPulse | kNoise);
-          if ((p[6] & ~(kSine | kRamp | kPulse | kNoise | kLfo)) != 0 ||
+          const int flags = p[OscillatorParam::kFlags];
+          const int waveforms = flags & (kSine | kRamp | kPulse | kNoise);
+          if ((flags & ~(kSine | kRamp | kPulse | kNoise | kLfo)) != 0 ||
               (waveforms & (waveforms - 1)) != 0 || waveforms == 0) {
-            return fail(where(i) + ": flags " + std::to_string(p[6]) +
+            return fail(where(i) + ": flags " + std::to_string(flags) +
                         " must name exactly one waveform");
           }
-          if (!isDrive(p[4])) return fail(where(i) + ": drive must lie between 1 and 127");
+          if (!isDrive(p[OscillatorParam::kDrive])) return fail(where(i) + ": drive must lie between 1 and 127");
           break;
         }
         case kUnitFilter:
-          if (p[2] > (kLow | kHigh | kBand | kLowMinusHigh)) {
-            return fail(where(i) + ": unknown filter outputs " + std::to_string(p[2]));
+          if (p[FilterParam::kOutputs] > (kLow | kHigh | kBand | kLowMinusHigh)) {
+            return fail(where(i) + ": unknown filter outputs " + std::to_string(p[FilterParam::kOutputs]));
           }
           break;
         case kUnitHoldShaper:
-          if (!isDrive(p[0])) return fail(where(i) + ": drive must lie between 1 and 127");
+          if (!isDrive(p[HoldShaperParam::kDrive])) return fail(where(i) + ": drive must lie between 1 and 127");
           break;
         case kUnitDelay:
           if (!checkDelay(i)) return false;
           break;
         case kUnitStackOp:
-          if (p[0] < kDrop || p[0] > kAddPairs) {
-            return fail(where(i) + ": unknown operation " + std::to_string(p[0]));
+          if (p[StackOpParam::kOperation] < kDrop || p[StackOpParam::kOperation] > kAddPairs) {
+            return fail(where(i) + ": unknown operation " + std::to_string(p[StackOpParam::kOperation]));
           }
           break;
         case kUnitModStore: {
-          const std::size_t slot = p[1] / kSlotWords;
-          if (slot >= units_.size() || !isModulationWord(units_[slot].code, p[1] % kSlotWords)) {
-            return fail(where(i) + ": target " + std::to_string(p[1]) +
+          const int target = p[ModStoreParam::kTarget];
+          const std::size_t slot = target / kSlotWords;
+          if (slot >= units_.size() || !isModulationWord(units_[slot].code, target % kSlotWords)) {
+            return fail(where(i) + ": target " + std::to_string(target) +
                         " is no modulation word of this instrument");
           }
           break;
         }
         case kUnitVoiceSum:
-          if (p[0] != kSumMain && p[0] != kSumSend) {
-            return fail(where(i) + ": source " + std::to_string(p[0]) + " is neither 0 nor 8");
+          if (p[VoiceSumParam::kSource] != kSumMain && p[VoiceSumParam::kSource] != kSumSend) {
+            return fail(where(i) + ": source " + std::to_string(p[VoiceSumParam::kSource]) + " is neither 0 nor 8");
           }
           break;
         default: break;
@@ -171,13 +173,13 @@ class Checker {
 
   bool checkDelay(std::size_t i) {
     const std::uint8_t* p = units_[i].params;
-    const int firstLength = p[6];
-    const int lineCount = p[7];
+    const int firstLength = p[DelayParam::kFirstLength];
+    const int lineCount = p[DelayParam::kLineCount];
     if (lineCount < 1) return fail(where(i) + ": no lines");
     if (static_cast<std::size_t>(firstLength + lineCount) > sizes_.delayLengthCount) {
       return fail(where(i) + ": lines beyond the table of lengths");
     }
-    double depth = p[5] * kParamScale;
+    double depth = p[DelayParam::kModDepth] * kParamScale;
     depth *= depth;
     depth *= depth;
     const double largestOffset = std::nearbyint(2.0 * depth * 1024.0);

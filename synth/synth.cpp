@@ -21,6 +21,102 @@ struct DecodedUnit {
   const std::uint8_t* params;
 };
 
+using Program = std::vector<DecodedUnit>;
+
+// What the programs take of the pools that the constructor allocates once.
+struct PoolSizes {
+  int storeCount = 0;
+  int lineCount = 0;
+  std::size_t ringFloats = 0;
+  int noiseCount = 0;
+};
+
+// Splits the unit codes and the parameter stream into the 14 programs and counts what they take.
+PoolSizes readPrograms(const Song& song, Program (&programs)[kInstrumentCount]) {
+  PoolSizes sizes;
+  const std::uint8_t* codes = song.unitCodes;
+  const std::uint8_t* params = song.unitParams;
+  for (Program& program : programs) {
+    for (std::uint8_t code = *codes++; code != kUnitEnd; code = *codes++) {
+      program.push_back({code, params});
+      if (code == kUnitModStore) ++sizes.storeCount;
+      if (code == kUnitOscillator && (params[OscillatorParam::kFlags] & kNoise)) {
+        ++sizes.noiseCount;
+      }
+      if (code == kUnitDelay) {
+        const int lines = params[DelayParam::kLineCount];
+        sizes.lineCount += lines;
+        for (int i = 0; i < lines; ++i)
+          sizes.ringFloats += song.delayLengths[params[DelayParam::kFirstLength] + i];
+      }
+      if (code < kUnitCodeCount) params += kUnitParamCounts[code];
+    }
+  }
+  return sizes;
+}
+
+// A unit reads a modulation word from the last ModStore before it in the program (same sample),
+// else from the last one after it (the previous sample: the units in between must then run
+// sample by sample), else from the word itself. units: the program's contexts. Returns, per
+// unit, the last unit up to which it must run sample by sample (-1: none).
+std::vector<int> linkModulation(const Program& program, UnitContext* units) {
+  std::vector<int> perSampleUntil(program.size(), -1);
+  for (std::size_t u = 0; u < program.size(); ++u) {
+    UnitContext& context = units[u];
+    for (int word = 0; word < kSlotWords; ++word) {
+      const int target = static_cast<int>(u) * kSlotWords + word;
+      int before = -1;
+      int after = -1;
+      for (std::size_t m = 0; m < program.size(); ++m) {
+        if (program[m].code != kUnitModStore ||
+            program[m].params[ModStoreParam::kTarget] != target) {
+          continue;
+        }
+        if (m < u) before = static_cast<int>(m);
+        if (m > u) after = static_cast<int>(m);
+      }
+      if (before >= 0) {
+        context.modulation[word] = {units[before].storeValues + 1, 1};
+      } else if (after >= 0) {
+        UnitContext& store = units[after];
+        context.modulation[word] = {store.storeValues, 1};
+        if (program[u].code == kUnitEnvelope && word == kEnvelopeGainWord &&
+            after == static_cast<int>(u) + 1) {
+          // An envelope feeding its output back into its own gain: it computes the stored
+          // values itself (see UnitContext).
+          context.feedbackValues = store.storeValues;
+          context.feedbackAmount =
+              2.0 * (program[after].params[ModStoreParam::kAmount] * kParamScale) - 1.0;
+        } else {
+          perSampleUntil[u] = std::max(perSampleUntil[u], after);
+        }
+      } else {
+        context.modulation[word] = {context.slot + word, 0};
+      }
+    }
+  }
+  return perSampleUntil;
+}
+
+// Segments: maximal runs of units that either all run per block, or run per sample because
+// they lie between a unit and a later ModStore feeding it.
+void makeSegments(const std::vector<int>& perSampleUntil, InstrumentPlan& plan) {
+  for (int u = 0; u < plan.unitCount;) {
+    Segment segment{plan.firstUnit + u, 0, perSampleUntil[u] >= 0};
+    if (segment.perSample) {
+      int last = perSampleUntil[u];
+      for (int v = u; v <= last; ++v) last = std::max(last, perSampleUntil[v]);
+      segment.unitCount = last - u + 1;
+    } else {
+      while (u + segment.unitCount < plan.unitCount && perSampleUntil[u + segment.unitCount] < 0) {
+        ++segment.unitCount;
+      }
+    }
+    plan.segments.push_back(segment);
+    u += segment.unitCount;
+  }
+}
+
 }  // namespace
 
 Synth::Synth(const Song& song, const SynthOptions& options) : song_(song), options_(options) {
@@ -46,149 +142,83 @@ std::vector<int> Synth::laneTracks(int lane) const { return lanes_[lane]->tracks
 // delay lines, noise rank and the sources of its modulation words; then groups the units of each
 // instrument into segments.
 void Synth::decodePrograms() {
-  std::vector<DecodedUnit> programs[kInstrumentCount];
-  int storeCount = 0;
-  int lineCount = 0;
-  std::size_t ringFloats = 0;
-  int noiseCount = 0;
-  const std::uint8_t* codes = song_.unitCodes;
-  const std::uint8_t* params = song_.unitParams;
-  for (auto& program : programs) {
-    for (std::uint8_t code = *codes++; code != kUnitEnd; code = *codes++) {
-      program.push_back({code, params});
-      if (code == kUnitModStore) ++storeCount;
-      if (code == kUnitOscillator && (params[6] & kNoise)) ++noiseCount;
-      if (code == kUnitDelay) {
-        lineCount += params[7];
-        for (int i = 0; i < params[7]; ++i) ringFloats += song_.delayLengths[params[6] + i];
-      }
-      if (code < kUnitCodeCount) params += kUnitParamCounts[code];
-    }
-  }
+  Program programs[kInstrumentCount];
+  const PoolSizes sizes = readPrograms(song_, programs);
 
   // The pool holds exactly the lines the programs take, each ring as long as its line, plus the
   // record after the last line that keeps the last unit's filter memory.
-  delayLines_.resize(static_cast<std::size_t>(lineCount) + 1);
-  ringStorage_.assign(ringFloats, 0.0f);
-  storeValues_.assign(static_cast<std::size_t>(storeCount) * (kBlockFrames + 1), 0.0f);
-  noiseValues_.assign(static_cast<std::size_t>(noiseCount) * kBlockFrames + 1, 0.0);
+  delayLines_.resize(static_cast<std::size_t>(sizes.lineCount) + 1);
+  ringStorage_.assign(sizes.ringFloats, 0.0f);
+  storeValues_.assign(static_cast<std::size_t>(sizes.storeCount) * (kBlockFrames + 1), 0.0f);
+  noiseValues_.assign(static_cast<std::size_t>(sizes.noiseCount) * kBlockFrames + 1, 0.0);
   stack_.assign(static_cast<std::size_t>(kStackFloor + kStackRoom) * kBlockFrames, 0.0);
-  Block* stackBottom = reinterpret_cast<Block*>(stack_.data()) + kStackFloor;
 
-  DelayLine* delayCursor = delayLines_.data();
-  float* ring = ringStorage_.data();
-  float* storeCursor = storeValues_.data();
+  PoolCursors cursors{delayLines_.data(), ringStorage_.data(), storeValues_.data()};
   bool trackReadsSums = false;
   plans_.resize(kInstrumentCount);
-
   for (int instrument = 0; instrument < kInstrumentCount; ++instrument) {
-    const std::vector<DecodedUnit>& program = programs[instrument];
+    const Program& program = programs[instrument];
     InstrumentPlan& plan = plans_[instrument];
-    VoiceState& voice = state_.voices[instrument];
     plan.firstUnit = static_cast<int>(units_.size());
     plan.unitCount = static_cast<int>(program.size());
     if (!program.empty() && program[0].code == kUnitEnvelope) plan.firstEnvelope = program[0].params;
-
     int depth = 0;
     for (std::size_t u = 0; u < program.size(); ++u) {
-      const DecodedUnit& unit = program[u];
-      UnitContext context;
-      context.code = unit.code;
-      context.params = unit.params;
-      context.slot = voice.workspace + std::min<std::size_t>(u, kSlotCount - 1) * kSlotWords;
-      context.voice = &voice;
-      context.voiceBlock = &state_.blocks[instrument];
-      context.synth = &state_;
-      context.stack = stackBottom;
-      context.depth = depth;
-      switch (unit.code) {
-        case kUnitDelay: {
-          plan.delayUnits.push_back(static_cast<int>(units_.size()));
-          context.delayLines = delayCursor;
-          for (int i = 0; i < unit.params[7]; ++i, ++delayCursor) {
-            delayCursor->capacity = song_.delayLengths[unit.params[6] + i];
-            delayCursor->zeroWrites = delayCursor->capacity;
-            delayCursor->ring = ring;
-            ring += delayCursor->capacity;
-          }
-          break;
-        }
-        case kUnitModStore:
-          context.storeValues = storeCursor;
-          storeCursor += kBlockFrames + 1;
-          plan.stores.push_back({context.storeValues, unit.params[1]});
-          break;
-        case kUnitOscillator:
-          if (unit.params[6] & kNoise) context.noiseRank = plan.noiseCount++;
-          break;
-        case kUnitOutput:
-          plan.hasOutput = true;
-          break;
-        case kUnitVoiceSum:
-          plan.readsSums = true;
-          if (instrument < kTrackCount) trackReadsSums = true;
-          break;
-        default:
-          break;
-      }
-      const StackEffect effect = stackEffect(unit.code, unit.params);
-      depth = std::clamp(depth - effect.pops + effect.pushes, 0, kStackRoom - 2);
-      units_.push_back(context);
+      units_.push_back(prepareUnit(instrument, static_cast<int>(u), program[u].code,
+                                   program[u].params, depth, cursors));
     }
-
-    // A unit reads a modulation word from the last ModStore before it in the program (same
-    // sample), else from the last one after it (the previous sample: the units in between must
-    // then run sample by sample), else from the word itself.
-    std::vector<int> perSampleUntil(program.size(), -1);
-    for (std::size_t u = 0; u < program.size(); ++u) {
-      UnitContext& context = units_[plan.firstUnit + u];
-      for (int word = 0; word < kSlotWords; ++word) {
-        const int target = static_cast<int>(u) * kSlotWords + word;
-        int before = -1;
-        int after = -1;
-        for (std::size_t m = 0; m < program.size(); ++m) {
-          if (program[m].code != kUnitModStore || program[m].params[1] != target) continue;
-          if (m < u) before = static_cast<int>(m);
-          if (m > u) after = static_cast<int>(m);
-        }
-        if (before >= 0) {
-          context.modulation[word] = {units_[plan.firstUnit + before].storeValues + 1, 1};
-        } else if (after >= 0) {
-          UnitContext& store = units_[plan.firstUnit + after];
-          context.modulation[word] = {store.storeValues, 1};
-          if (program[u].code == kUnitEnvelope && word == 2 && after == static_cast<int>(u) + 1) {
-            // An envelope feeding its output back into its own gain: it computes the stored
-            // values itself (see UnitContext).
-            context.feedbackValues = store.storeValues;
-            context.feedbackAmount = 2.0 * (program[after].params[0] * kParamScale) - 1.0;
-          } else {
-            perSampleUntil[u] = std::max(perSampleUntil[u], after);
-          }
-        } else {
-          context.modulation[word] = {context.slot + word, 0};
-        }
-      }
-    }
-    // Segments: maximal runs of units that either all run per block, or run per sample because
-    // they lie between a unit and a later ModStore feeding it.
-    for (int u = 0; u < plan.unitCount;) {
-      Segment segment{plan.firstUnit + u, 0, perSampleUntil[u] >= 0};
-      if (segment.perSample) {
-        int last = perSampleUntil[u];
-        for (int v = u; v <= last; ++v) last = std::max(last, perSampleUntil[v]);
-        segment.unitCount = last - u + 1;
-      } else {
-        while (u + segment.unitCount < plan.unitCount && perSampleUntil[u + segment.unitCount] < 0) {
-          ++segment.unitCount;
-        }
-      }
-      plan.segments.push_back(segment);
-      u += segment.unitCount;
-    }
+    if (plan.readsSums && instrument < kTrackCount) trackReadsSums = true;
+    makeSegments(linkModulation(program, units_.data() + plan.firstUnit), plan);
   }
   // A track that reads the voice sums sees the other tracks sample by sample.
   if (trackReadsSums) blockFrames_ = 1;
   blockPosition_ = blockFrames_;
+}
+
+UnitContext Synth::prepareUnit(int instrument, int index, std::uint8_t code,
+                               const std::uint8_t* params, int& depth, PoolCursors& cursors) {
+  InstrumentPlan& plan = plans_[instrument];
+  VoiceState& voice = state_.voices[instrument];
+  UnitContext context;
+  context.code = code;
+  context.params = params;
+  context.slot = voice.workspace + std::min(index, kSlotCount - 1) * kSlotWords;
+  context.voice = &voice;
+  context.voiceBlock = &state_.blocks[instrument];
+  context.synth = &state_;
+  context.stack = reinterpret_cast<Block*>(stack_.data()) + kStackFloor;
+  context.depth = depth;
+  switch (code) {
+    case kUnitDelay:
+      plan.delayUnits.push_back(static_cast<int>(units_.size()));
+      context.delayLines = cursors.delayLine;
+      for (int i = 0; i < params[DelayParam::kLineCount]; ++i, ++cursors.delayLine) {
+        cursors.delayLine->capacity = song_.delayLengths[params[DelayParam::kFirstLength] + i];
+        cursors.delayLine->zeroWrites = cursors.delayLine->capacity;
+        cursors.delayLine->ring = cursors.ring;
+        cursors.ring += cursors.delayLine->capacity;
+      }
+      break;
+    case kUnitModStore:
+      context.storeValues = cursors.storeValues;
+      cursors.storeValues += kBlockFrames + 1;
+      plan.stores.push_back({context.storeValues, params[ModStoreParam::kTarget]});
+      break;
+    case kUnitOscillator:
+      if (params[OscillatorParam::kFlags] & kNoise) context.noiseRank = plan.noiseCount++;
+      break;
+    case kUnitOutput:
+      plan.hasOutput = true;
+      break;
+    case kUnitVoiceSum:
+      plan.readsSums = true;
+      break;
+    default:
+      break;
+  }
+  const StackEffect effect = stackEffect(code, params);
+  depth = std::clamp(depth - effect.pops + effect.pushes, 0, kStackRoom - 2);
+  return context;
 }
 
 std::uint32_t Synth::render(float* out, std::uint32_t frameCount) {

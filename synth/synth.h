@@ -20,10 +20,13 @@
 #include <thread>
 #include <vector>
 
+#include "platform/audio/audio.h"
+
 namespace synth {
 
 // --- Timing -------------------------------------------------------------------------------------
-constexpr int kSampleRate = 44100;      // frames per second
+// Frames per second: the rate the sound device plays, which the pitches and the tempo assume.
+constexpr int kSampleRate = platform::kAudioFrameRate;
 constexpr int kSamplesPerTick = 5088;   // one row: a sixteenth note at 130 beats per minute
 constexpr int kRowsPerPattern = 16;
 constexpr int kPatternSlots = 141;      // pattern order entries per track
@@ -72,9 +75,48 @@ enum UnitCode : std::uint8_t {
 };
 constexpr int kUnitCodeCount = 12;
 
-// Parameter bytes taken by each unit code.
-constexpr std::uint8_t kUnitParamCounts[] = {0, 5, 7, 3, 2, 8, 1, 2, 0, 2, 1, 0};
+// Each unit's parameter bytes by their place in its part of the parameter stream; kCount is how
+// many it takes. A byte b stands for b / 128 unless the unit reads it as an integer (a code, a
+// mask, an index or a count).
+struct EnvelopeParam {
+  enum : int { kAttack, kDecay, kSustain, kRelease, kGain, kCount };
+};
+struct OscillatorParam {
+  enum : int { kTranspose, kDetune, kPhase, kPulseWidth, kDrive, kGain, kFlags, kCount };
+};
+struct FilterParam {
+  enum : int { kCutoff, kDamping, kOutputs, kCount };
+};
+struct HoldShaperParam {
+  enum : int { kDrive, kResample, kCount };
+};
+struct DelayParam {
+  enum : int {
+    kInputGain, kDry, kFeedback, kDamping, kModRate, kModDepth, kFirstLength, kLineCount, kCount
+  };
+};
+struct StackOpParam {
+  enum : int { kOperation, kCount };
+};
+struct ModStoreParam {
+  enum : int { kAmount, kTarget, kCount };
+};
+struct OutputParam {
+  enum : int { kMainGain, kSendGain, kCount };
+};
+struct VoiceSumParam {
+  enum : int { kSource, kCount };
+};
+
+// Parameter bytes taken by each unit code (End, Split and NoOp take none).
+constexpr std::uint8_t kUnitParamCounts[] = {
+    0, EnvelopeParam::kCount, OscillatorParam::kCount, FilterParam::kCount,
+    HoldShaperParam::kCount, DelayParam::kCount, StackOpParam::kCount, ModStoreParam::kCount,
+    0, OutputParam::kCount, VoiceSumParam::kCount, 0};
 static_assert(std::size(kUnitParamCounts) == kUnitCodeCount);
+
+// The envelope's slot word that a ModStore adds to its gain.
+constexpr int kEnvelopeGainWord = 2;
 
 enum EnvelopeState : std::int32_t {
   kAttack = 0,
@@ -199,6 +241,7 @@ struct SynthOptions {
 struct UnitContext;
 struct InstrumentPlan;
 struct Lane;
+struct PoolCursors;
 
 // The renderer of one song from its first frame on.
 //
@@ -252,6 +295,10 @@ class Synth {
 
  private:
   void decodePrograms();
+  // The context of unit `index` of the instrument's program: its slot, its place on the stack
+  // (depth, updated by what the unit pops and pushes) and its share of the pools.
+  UnitContext prepareUnit(int instrument, int index, std::uint8_t code,
+                          const std::uint8_t* params, int& depth, PoolCursors& cursors);
   void renderBlock();
   void fetchRow(int track, int row);
   int audibleSamples(int track) const;

@@ -36,6 +36,14 @@ struct InstrumentPlan {
   const std::uint8_t* firstEnvelope = nullptr;   // the bytes of an Envelope in slot 0
 };
 
+// Where the next unit's delay lines, ring storage and ModStore values begin in the pools, while
+// the programs are decoded.
+struct PoolCursors {
+  DelayLine* delayLine;
+  float* ring;
+  float* storeValues;
+};
+
 // Tracks rendered together by one task of the two-thread render, with their own value stack.
 struct Lane {
   std::vector<int> tracks;

@@ -24,9 +24,9 @@ void unit::filter(UnitContext& c) {
   const std::uint8_t* p = c.params;
   float* w = c.slot;
   double* io = c.stack[c.depth - 1];
-  const double cutoff = scaled(p[0]);
-  const double damping = scaled(p[1]);
-  const std::uint8_t outputs = p[2];
+  const double cutoff = scaled(p[FilterParam::kCutoff]);
+  const double damping = scaled(p[FilterParam::kDamping]);
+  const std::uint8_t outputs = p[FilterParam::kOutputs];
   const ModulationSource cutoffModulation = c.modulation[4];
   float lowWord = w[0];
   float highWord = w[1];
@@ -63,8 +63,8 @@ void unit::holdShaper(UnitContext& c) {
   const std::uint8_t* p = c.params;
   float* w = c.slot;
   double* io = c.stack[c.depth - 1];
-  const double drive = scaled(p[0]);
-  const double resample = scaled(p[1]);
+  const double drive = scaled(p[HoldShaperParam::kDrive]);
+  const double resample = scaled(p[HoldShaperParam::kResample]);
   const double step = resample * resample;
   float heldWord = w[0];
   float countdownWord = w[1];
@@ -191,21 +191,21 @@ void passLines(DelayLine* lines, int lineCount, const std::uint16_t* lengths, in
 void unit::delay(UnitContext& c) {
   const std::uint8_t* p = c.params;
   DelayLine* lines = c.delayLines;
-  const int lineCount = p[7];
-  const std::uint16_t* lengths = c.synth->delayLengths + p[6];
+  const int lineCount = p[DelayParam::kLineCount];
+  const std::uint16_t* lengths = c.synth->delayLengths + p[DelayParam::kFirstLength];
   double* io = c.stack[c.depth - 1];
   const int begin = c.begin;
   const int end = c.end;
 
-  const double inputGain = scaled(p[0]);
-  const double dry = scaled(p[1]);
-  const double feedback = scaled(p[2]);
-  const double damping = scaled(p[3]);
-  double modRate = scaled(p[4]);
+  const double inputGain = scaled(p[DelayParam::kInputGain]);
+  const double dry = scaled(p[DelayParam::kDry]);
+  const double feedback = scaled(p[DelayParam::kFeedback]);
+  const double damping = scaled(p[DelayParam::kDamping]);
+  double modRate = scaled(p[DelayParam::kModRate]);
   modRate *= modRate;
   modRate *= modRate;
   const double phaseStep = modRate / kModulationScale;
-  double depth = scaled(p[5]);
+  double depth = scaled(p[DelayParam::kModDepth]);
   depth *= depth;
   depth *= depth;
 
@@ -273,15 +273,18 @@ void unit::delay(UnitContext& c) {
 
 bool delayAtRest(const UnitContext& delay) {
   const std::uint8_t* p = delay.params;
-  const int lineCount = p[7];
-  if (lineCount < 1 || p[4] != 0 || p[5] != 0) return false;
+  const int lineCount = p[DelayParam::kLineCount];
+  if (lineCount < 1 || p[DelayParam::kModRate] != 0 || p[DelayParam::kModDepth] != 0) {
+    return false;
+  }
   const float phaseWord = delay.delayLines[0].modulationPhase;
   if (static_cast<float>(wrapPhase(phaseWord)) != phaseWord) return false;
   return linesAtRest(delay.delayLines, lineCount);
 }
 
 void passDelayAtRest(UnitContext& delay, int frames) {
-  passLines(delay.delayLines, delay.params[7], delay.synth->delayLengths + delay.params[6], frames);
+  passLines(delay.delayLines, delay.params[DelayParam::kLineCount],
+            delay.synth->delayLengths + delay.params[DelayParam::kFirstLength], frames);
 }
 
 }  // namespace synth

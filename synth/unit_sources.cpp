@@ -14,10 +14,13 @@ namespace synth {
 namespace {
 
 constexpr double kEnvelopeExponent = 24;      // rate = 2^(-24 p)
-// Pitch and frequency constants are the float values the instrument tables were tuned with.
-constexpr double kSemitoneFactor = std::bit_cast<float>(0x3DAAAAAAu);  // just below 1/12
-constexpr double kNoteBase = std::bit_cast<float>(0x38C265DCu);   // cycles per sample at pitch 0
-constexpr double kSlowBase = std::bit_cast<float>(0x384E11CBu);   // the same for Lfo oscillators
+// Pitch and frequency constants are the float values the instrument tables were tuned with,
+// written with the nine digits that name a float exactly.
+constexpr double kSemitoneFactor = 0.0833333284f;  // the float just below 1/12
+// Cycles per sample at pitch 0 at 44,100 samples per second: 440 Hz · 2^(−81/12), so that note
+// 81 sounds at 440 Hz; for Lfo oscillators one cycle per beat at 130 beats per minute.
+constexpr double kNoteBase = 9.26961366e-05f;
+constexpr double kSlowBase = 4.91307983e-05f;
 constexpr std::uint32_t kNoiseMultiplier = 16007;
 constexpr double kNoiseDivisor = -2147483648.0;
 
@@ -42,15 +45,15 @@ inline double envelopeStep(std::int32_t& state, float& levelWord, bool released,
   double level = levelWord;
   switch (state) {
     case kAttack:
-      level += kEnvelopeRates[params[0]];
+      level += kEnvelopeRates[params[EnvelopeParam::kAttack]];
       if (level >= 1.0) {
         level = 1.0;
         state = kDecay;
       }
       break;
     case kDecay: {
-      const double sustain = scaled(params[2]);
-      level -= kEnvelopeRates[params[1]];
+      const double sustain = scaled(params[EnvelopeParam::kSustain]);
+      level -= kEnvelopeRates[params[EnvelopeParam::kDecay]];
       if (level <= sustain) {
         level = sustain;
         state = kSustain;
@@ -58,7 +61,7 @@ inline double envelopeStep(std::int32_t& state, float& levelWord, bool released,
       break;
     }
     case kRelease:
-      level -= kEnvelopeRates[params[3]];
+      level -= kEnvelopeRates[params[EnvelopeParam::kRelease]];
       if (level <= 0.0) {
         level = 0.0;
         state = kFinished;
@@ -84,8 +87,8 @@ void unit::envelope(UnitContext& c) {
     std::int32_t state = envelopeState(w);
     float levelWord = w[1];
     const bool released = c.voice->release != 0;
-    const double gain = scaled(p[4]);
-    const ModulationSource gainModulation = c.modulation[2];
+    const double gain = scaled(p[EnvelopeParam::kGain]);
+    const ModulationSource gainModulation = c.modulation[kEnvelopeGainWord];
     if (c.feedbackValues != nullptr) {
       for (; s < stop; ++s) {
         const double level = envelopeStep(state, levelWord, released, p);
@@ -170,14 +173,14 @@ void oscillate(UnitContext& c, int stop) {
   const std::uint8_t* p = c.params;
   float* w = c.slot;
   double* out = c.stack[c.depth];
-  const bool lfo = (p[6] & kLfo) != 0;
+  const bool lfo = (p[OscillatorParam::kFlags] & kLfo) != 0;
   const double note = lfo ? 0.0 : c.voice->note;
-  const double transpose = scaled(p[0]) - kHalf;
-  const double detune = (scaled(p[1]) - kHalf) * 2.0;
-  const double phaseOffset = scaled(p[2]);
-  const double width = scaled(p[3]);
-  const double drive = scaled(p[4]);
-  const double gain = scaled(p[5]);
+  const double transpose = scaled(p[OscillatorParam::kTranspose]) - kHalf;
+  const double detune = (scaled(p[OscillatorParam::kDetune]) - kHalf) * 2.0;
+  const double phaseOffset = scaled(p[OscillatorParam::kPhase]);
+  const double width = scaled(p[OscillatorParam::kPulseWidth]);
+  const double drive = scaled(p[OscillatorParam::kDrive]);
+  const double gain = scaled(p[OscillatorParam::kGain]);
   const ModulationSource transposeModulation = c.modulation[1];
   const ModulationSource detuneModulation = c.modulation[2];
   const ModulationSource phaseModulation = c.modulation[4];
@@ -215,7 +218,7 @@ void oscillate(UnitContext& c, int stop) {
 void unit::oscillator(UnitContext& c) {
   const int stop = audibleEnd(c);
   if (c.begin < stop) {
-    const std::uint8_t flags = c.params[6];
+    const std::uint8_t flags = c.params[OscillatorParam::kFlags];
     if (flags & kNoise) {
       oscillate<NoiseWave>(c, stop);
     } else if (flags & kSine) {

@@ -17,7 +17,7 @@ void stackOp(UnitContext& c) {
   Block* t = c.stack + c.depth;   // t[-1] is the top entry
   const int begin = c.begin;
   const int end = c.end;
-  switch (c.params[0]) {
+  switch (c.params[StackOpParam::kOperation]) {
     case kDrop:
       break;
     case kAdd:
@@ -53,7 +53,7 @@ void stackOp(UnitContext& c) {
 // The values go to storeValues; the engine hands them to the units that read the word and puts
 // the last one into the workspace when the block is done.
 void modStore(UnitContext& c) {
-  const double amount = 2.0 * scaled(c.params[0]) - 1.0;
+  const double amount = 2.0 * scaled(c.params[ModStoreParam::kAmount]) - 1.0;
   const double* top = c.stack[c.depth - 1];
   for (int s = c.begin; s < c.end; ++s) c.storeValues[s + 1] = static_cast<float>(amount * top[s]);
 }
@@ -73,8 +73,8 @@ void split(UnitContext& c) {
 void output(UnitContext& c) {
   const double* left = c.stack[c.depth - 1];
   const double* right = c.stack[c.depth - 2];
-  const double mainGain = scaled(c.params[0]);
-  const double sendGain = scaled(c.params[1]);
+  const double mainGain = scaled(c.params[OutputParam::kMainGain]);
+  const double sendGain = scaled(c.params[OutputParam::kSendGain]);
   VoiceBlock& block = *c.voiceBlock;
   for (int s = c.begin; s < c.end; ++s) {
     block.send[0][s] = static_cast<float>(left[s] * sendGain);
@@ -87,7 +87,7 @@ void output(UnitContext& c) {
 // --- VoiceSum: the sums of the track voices' main or send pairs, left on top ----------------------
 void voiceSum(UnitContext& c) {
   const SynthState& state = *c.synth;
-  const bool mains = c.params[0] == kSumMain;
+  const bool mains = c.params[VoiceSumParam::kSource] == kSumMain;
   double* right = c.stack[c.depth];
   double* left = c.stack[c.depth + 1];
   for (int s = c.begin; s < c.end; ++s) {
@@ -149,7 +149,8 @@ StackEffect stackEffect(std::uint8_t code, const std::uint8_t* params) {
       // Index: operation code (0 and codes above 8 do nothing).
       constexpr StackEffect kEffects[] = {{0, 0}, {1, 0}, {2, 1}, {2, 1}, {1, 2},
                                           {2, 2}, {2, 2}, {2, 2}, {4, 2}};
-      return params[0] < std::size(kEffects) ? kEffects[params[0]] : StackEffect{};
+      const std::uint8_t operation = params[StackOpParam::kOperation];
+      return operation < std::size(kEffects) ? kEffects[operation] : StackEffect{};
     }
     default: return {};
   }

@@ -103,7 +103,7 @@ int loadShow(const char* programName, void (*loadingBegins)()) {
   stopLoadingIfAsked();
   if (timingMarksWanted()) SceneTimeline::reportProgress = reportProgressWithMark;
   SceneTimeline::betweenSteps = betweenLoadingSteps;
-  SceneTimeline::instance();
+  SceneTimeline::load();
   return 0;
 }
 

@@ -14,11 +14,14 @@ SceneTimeline* timelineInstance = nullptr;
 }
 
 SceneTimeline* SceneTimeline::instance() {
-  if (timelineInstance == nullptr) {
-    timelineInstance = new SceneTimeline();
-    timelineInstance->build();
-  }
+  if (timelineInstance == nullptr) timelineInstance = new SceneTimeline();
   return timelineInstance;
+}
+
+SceneTimeline* SceneTimeline::load() {
+  SceneTimeline* timeline = instance();
+  if (timeline->sceneCount == 0) timeline->build();
+  return timeline;
 }
 
 SceneTimeline::SceneTimeline() = default;

@@ -1,5 +1,5 @@
 // The show's running order: the scenes with their durations, and the elapsed show time that
-// decides which scene is current. Created on first use; that first use also builds every scene,
+// decides which scene is current. Created empty on first use; load() builds every scene,
 // compiles their shaders and prepares their GPU resources while the loading bar is drawn.
 #pragma once
 
@@ -18,9 +18,11 @@ class SceneTimeline {
     float duration;  // seconds
   };
 
-  // The one timeline. The first call stores the new timeline before building it, so calls made
-  // during the build (the loading bar's frames) get the partly built timeline.
+  // The one timeline, empty until load().
   static SceneTimeline* instance();
+  // Builds the show into the one timeline unless it holds scenes already, and returns it. Calls
+  // to instance() during the build (the loading bar's frames) get the partly built timeline.
+  static SceneTimeline* load();
 
   SceneTimeline();
   SceneTimeline(const SceneTimeline&) = delete;

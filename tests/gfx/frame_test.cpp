@@ -34,7 +34,7 @@ class FrameTest : public ::testing::Test {
  protected:
   void SetUp() override {
     testing_support::startHeadlessDevice(kWidth, kHeight);
-    timeline = SceneTimeline::instance();  // builds the show on first use
+    timeline = SceneTimeline::load();  // builds the show once
     paused = true;
   }
   void TearDown() override {

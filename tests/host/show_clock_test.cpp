@@ -37,7 +37,7 @@ struct Step {
 
 TEST(ShowClock, PicturesFollowTheHeardSongAndTheKeysStillHoldAndRewindThem) {
   testing_support::startHeadlessDevice(64, 48);
-  SceneTimeline* timeline = SceneTimeline::instance();
+  SceneTimeline* timeline = SceneTimeline::load();
   HeardTimeCounter counter(readFakeHeard, readFakeTick);
   fakeCounter = &counter;
   driverType = gpu::DriverType::Software;

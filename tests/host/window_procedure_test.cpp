@@ -19,7 +19,7 @@ class WindowProcedureTest : public ::testing::Test {
  protected:
   void SetUp() override {
     testing_support::startHeadlessDevice(64, 48);
-    timeline = SceneTimeline::instance();
+    timeline = SceneTimeline::load();
     drainQueue();
     paused = true;
     platform::setWindowTitle(mainWindow, kMainWindowTitle);

@@ -107,6 +107,14 @@ TEST_F(TimelineTest, AppendGrowsBothArraysToPowersOfTwo) {
   EXPECT_EQ(timeline.durations.at(16), 45.0f);
 }
 
+TEST(ShowTimeline, AskingForItBuildsNothingUntilItIsLoaded) {
+  // Code that only looks at the timeline (a key, a timing mark) must never start a build.
+  SceneTimeline* timeline = SceneTimeline::instance();
+  EXPECT_EQ(timeline->sceneCount, 0u);
+  EXPECT_EQ(SceneTimeline::instance(), timeline);
+  EXPECT_EQ(timeline->sceneCount, 0u);
+}
+
 Scene* makeRecordingScene() {
   static int next = 0;
   return new RecordingScene(next++);

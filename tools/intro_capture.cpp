@@ -288,6 +288,20 @@ int captureRange(const CaptureOptions& options) {
   const std::string refusal = video ? "" : prepareFrameFolder(frames.folder,
                                                               frameFileName(first, frames.rangeEnd - 1));
   if (!refusal.empty()) return fail(refusal);
+  // A part run again after a kill or a preemption keeps what it wrote before.
+  std::vector<bool> kept(static_cast<std::size_t>(end - first), false);
+  if (part) {
+    const PartRecord record = partRecordOf(options, frames);
+    kept = framesLeftBefore(options.output, record);
+    const std::string started = formatPartRecord(record);
+    if (std::string error = writeFileWhole(
+            partStartedPath(options.output, options.partIndex, options.partCount),
+            {{started.data(), started.size()}});
+        !error.empty()) {
+      return fail(error);
+    }
+  }
+  const std::int64_t keptCount = std::count(kept.begin(), kept.end(), true);
 
   // The sound track first: it needs no GPU, and a failure here costs no show start-up.
   std::unique_ptr<TemporaryFile> soundTrack;
@@ -319,11 +333,21 @@ int captureRange(const CaptureOptions& options) {
                static_cast<long long>(first), static_cast<long long>(end - 1),
                static_cast<double>(first) / options.fps, static_cast<double>(end) / options.fps,
                options.width, options.height, options.fps, samplesNote(options.samples).c_str());
+  if (keptCount > 0) {
+    std::fprintf(stderr, "Keeping %lld frames that an earlier run of the part wrote\n",
+                 static_cast<long long>(keptCount));
+  }
   ProgressBar bar(end - first, "frames");
   const auto renderStart = std::chrono::steady_clock::now();
   std::vector<std::uint8_t> large, rgba;
   std::int64_t done = 0;
   for (std::int64_t frame = first; frame < end && !interruptRequested(); ++frame) {
+    if (kept[static_cast<std::size_t>(frame - first)]) {
+      // Not drawn: the next frame comes out the same whether or not this one was.
+      stepper.skipFrame();
+      bar.update(++done);
+      continue;
+    }
     stepper.drawFrame();
     if (std::string error = readCapturedFrame(options, &large, &rgba); !error.empty()) {
       return fail(error);
@@ -360,8 +384,9 @@ int captureRange(const CaptureOptions& options) {
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - renderStart).count();
+  const std::int64_t drawn = done - keptCount;
   std::fprintf(stderr, "Wrote %lld frames to %s in %.2f s (%.3f frames/s)\n",
-               static_cast<long long>(done), frames.folder.c_str(), seconds, done / seconds);
+               static_cast<long long>(drawn), frames.folder.c_str(), seconds, drawn / seconds);
   return kExitDone;
 }
 

@@ -303,6 +303,14 @@ TEST_F(IntroCaptureTest, PartsJoinIntoTheVideoOfOneCapture) {
     const RunResult run = runCapture(range + "--part " + std::to_string(k) + "/5 " + parts);
     ASSERT_EQ(run.exitCode, 0) << run.output;
   }
+  // A part run again after it stopped keeps the frames it wrote and draws the rest.
+  fs::remove(folder / "parts" / "part-2-of-5" / "000010.png");
+  fs::remove(folder / "parts" / "part-2-of-5.done");
+  const RunResult again = runCapture(range + "--part 2/5 " + parts);
+  ASSERT_EQ(again.exitCode, 0) << again.output;
+  EXPECT_NE(again.output.find("Keeping 2 frames"), std::string::npos) << again.output;
+  EXPECT_NE(again.output.find("Wrote 1 frames"), std::string::npos) << again.output;
+
   const RunResult one = runCapture(range + at("one.mkv"));
   ASSERT_EQ(one.exitCode, 0) << one.output;
 

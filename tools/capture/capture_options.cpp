@@ -397,7 +397,8 @@ std::string captureUsage(const char* programName) {
          "                 1.6 s, 7.6 s, 9.8 s, 27 s (tools/bench_capture.sh measures it)\n"
          "  --part K/N     part K (0 to N-1) of the range split in N parts on frame numbers, so\n"
          "                 that the parts cover every frame once: its frames as PNG files into\n"
-         "                 PARTS/part-K-of-N/, then PARTS/part-K-of-N.done once all are written.\n"
+         "                 PARTS/part-K-of-N/, then PARTS/part-K-of-N.done once all are written;\n"
+         "                 run again, it keeps the frames an earlier run of it wrote whole.\n"
          "                 The range must end within the show (" +
          std::to_string(static_cast<int>(showSeconds())) +
          " s) and hold at least N frames\n"

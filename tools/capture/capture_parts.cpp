@@ -135,6 +135,30 @@ std::string partRecordPath(const std::string& partsFolder, int index, int count)
   return partFolder(partsFolder, index, count) + kRecordSuffix;
 }
 
+std::string partStartedPath(const std::string& partsFolder, int index, int count) {
+  return partFolder(partsFolder, index, count) + ".started";
+}
+
+std::vector<bool> framesLeftBefore(const std::string& partsFolder, const PartRecord& record) {
+  std::vector<bool> left(static_cast<std::size_t>(record.span.end - record.span.first), false);
+  std::ifstream in(partStartedPath(partsFolder, record.index, record.count));
+  std::stringstream started;
+  started << in.rdbuf();
+  // Pictures of other settings (another size, rate or sample count) are rendered anew.
+  if (!in || started.str() != formatPartRecord(record)) return left;
+  const std::string folder = partFolder(partsFolder, record.index, record.count);
+  for (std::int64_t frame = record.span.first; frame < record.span.end; ++frame) {
+    std::uint32_t width = 0, height = 0;
+    const std::string path =
+        (fs::path(folder) / frameFileName(frame, record.rangeEnd - 1)).string();
+    left[static_cast<std::size_t>(frame - record.span.first)] =
+        readPngSize(path, &width, &height).empty() &&
+        width == static_cast<std::uint32_t>(record.width) &&
+        height == static_cast<std::uint32_t>(record.height);
+  }
+  return left;
+}
+
 std::string frameFileName(std::int64_t frame, std::int64_t lastFrame) {
   const int digits = std::max<int>(6, static_cast<int>(std::to_string(lastFrame).size()));
   return digitsWide(frame, digits) + ".png";

@@ -38,6 +38,13 @@ std::string partName(int index, int count);
 std::string partFolder(const std::string& partsFolder, int index, int count);
 std::string partRecordPath(const std::string& partsFolder, int index, int count);
 
+// The record a part writes when it starts ("part-03-of-12.started"): a part run again keeps the
+// frames an earlier attempt with the same record wrote (each written whole), so a preempted part
+// goes on where it stopped.
+std::string partStartedPath(const std::string& partsFolder, int index, int count);
+// For each frame of the part's span, whether an earlier attempt of this very part left it whole.
+std::vector<bool> framesLeftBefore(const std::string& partsFolder, const PartRecord& record);
+
 // Picture names of a range: the frame number, one width for the whole range (six digits or
 // more), so that they sort in frame order.
 std::string frameFileName(std::int64_t frame, std::int64_t lastFrame);

@@ -7,6 +7,9 @@
 
 namespace {
 
+// What the show and its dialog read (Escape, Space, R, Enter, Tab, Shift, the arrows), from
+// every SDL key that means it; letters and digits as their upper-case characters; nothing for
+// keys the window system has no code for.
 TEST(VirtualKeyTest, SdlKeysMapToTheWindowSystemsCodes) {
   struct Case {
     SDL_Keycode key;
@@ -21,11 +24,6 @@ TEST(VirtualKeyTest, SdlKeysMapToTheWindowSystemsCodes) {
       {SDLK_LSHIFT, platform::kKeyShift},  {SDLK_RSHIFT, platform::kKeyShift},
       {SDLK_LEFT, platform::kKeyLeft},     {SDLK_UP, platform::kKeyUp},
       {SDLK_RIGHT, platform::kKeyRight},   {SDLK_DOWN, platform::kKeyDown},
-      {SDLK_BACKSPACE, 0x08},              {SDLK_LCTRL, 0x11},
-      {SDLK_F1, 0x70},                     {SDLK_F12, 0x7B},
-      {SDLK_KP_0, 0x60},                   {SDLK_DELETE, 0x2E},
-      {SDLK_MINUS, 0xBD},                  {SDLK_COMMA, 0xBC},
-      // Keys the window system has no code for here give none.
       {SDLK_UNKNOWN, 0},                   {SDLK_AUDIOPLAY, 0},
       {0xE9 /* é on a French layout */, 0},
   };

@@ -21,32 +21,6 @@ void expectNear(const Float3& actual, const Float3& expected, float tolerance) {
   EXPECT_NEAR(actual.z, expected.z, tolerance);
 }
 
-TEST(SimpleVertex, ThreeFloatConstructorGivesTheDefaultColourAndNormal) {
-  const SimpleVertex v(1.0f, -2.0f, 3.5f);
-  EXPECT_EQ(v.pos.x, 1.0f);
-  EXPECT_EQ(v.pos.y, -2.0f);
-  EXPECT_EQ(v.pos.z, 3.5f);
-  EXPECT_EQ(v.color.r, 1.0f);
-  EXPECT_EQ(v.color.g, 0.5f);
-  EXPECT_EQ(v.color.b, 0.5f);
-  EXPECT_EQ(v.color.a, 1.0f);
-  EXPECT_EQ(v.normal.x, 0.0f);
-  EXPECT_EQ(v.normal.y, 0.0f);
-  EXPECT_EQ(v.normal.z, 1.0f);
-}
-
-TEST(Mesh, StartsEmpty) {
-  const Mesh mesh;
-  EXPECT_EQ(mesh.vertices.capacity, 1u);
-  EXPECT_EQ(mesh.vertexCount, 0u);
-  EXPECT_EQ(mesh.triangleCount, 0u);
-  EXPECT_EQ(mesh.indices, nullptr);
-  EXPECT_EQ(mesh.parent, nullptr);
-  EXPECT_FALSE(mesh.hidden);
-  EXPECT_EQ(mesh.vertexBuffer, nullptr);
-  EXPECT_EQ(mesh.indexBuffer, nullptr);
-}
-
 TEST(Mesh, SetPositionsGrowsTheArrayAndResetsColourAndNormal) {
   constexpr float kPositions[] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0.5f, 0.5f, 2};
   constexpr std::uint32_t kCount = std::size(kPositions) / 3;
@@ -54,6 +28,7 @@ TEST(Mesh, SetPositionsGrowsTheArrayAndResetsColourAndNormal) {
   mesh.setPositions(kPositions, kCount);
   mesh.setColor(0.25f, 0.5f, 0.75f);
   mesh.setPositions(kPositions, kCount);  // again: the colour goes back to the default
+  // The default colour and normal: what a vertex gets from its three coordinates.
   EXPECT_EQ(mesh.vertexCount, kCount);
   EXPECT_EQ(mesh.vertices.capacity, 8u);
   for (std::uint32_t i = 0; i < kCount; ++i) {

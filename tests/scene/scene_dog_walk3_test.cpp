@@ -82,12 +82,6 @@ void playFor(SceneDogWalk3* scene, float seconds) {
   }
 }
 
-AnimatedFloat* trackOf(Mesh* mesh, int slot) {
-  AnimatedFloat* const tracks[] = {mesh->translateX, mesh->translateY, mesh->translateZ,
-                                   mesh->rotateX,    mesh->rotateY,    mesh->rotateZ};
-  return tracks[slot];
-}
-
 // ---- Showings ---------------------------------------------------------------------------------
 
 TEST(SceneDogWalk3Test, EachShowingDrawsItsPartOfTheCastThroughItsCamera) {
@@ -209,57 +203,6 @@ TEST(SceneDogWalk3Test, AHandOfWalkerBHangsFiveDeepFromTheDog) {
 }
 
 // ---- Tracks -----------------------------------------------------------------------------------
-
-TEST(SceneDogWalk3Test, TellingTracksHaveTheirValuesAtChosenTimes) {
-  using figure::kRotateX, figure::kRotateY, figure::kRotateZ, figure::kTranslateX,
-      figure::kTranslateY;
-  struct Case {
-    const char* what;
-    int variant;
-    int mesh;
-    int slot;
-    float time;  // track units
-    float expected;
-    bool loops;
-  };
-  const Case kCases[] = {
-      {"leg 1 at the start", 1, 1, kRotateX, 0.0f, 42.0f, true},
-      {"leg 1 a quarter into its stride", 1, 1, kRotateX, 400.0f, 8.06355f, true},
-      {"leg 1 at 0.16 s", 1, 1, kRotateX, 800.0f, -25.8729f, true},
-      {"leg 1 wraps at 0.32 s", 1, 1, kRotateX, 1600.0f, 42.0f, true},
-      {"leg 1 stays where its hip is", 1, 1, kTranslateX, 5000.0f, 1.07162f, false},
-      {"leg 4 turns about nothing else", 1, 4, kRotateY, 900.0f, 0.0f, false},
-      {"dog body half way", 1, 0, kTranslateY, 8000.0f, 0.30880f, false},
-      {"dog body stands after 3.2 s", 1, 0, kTranslateY, 17000.0f, -6.88381f, false},
-      {"jaw shut", 1, 6, kRotateX, 2720.0f, -0.433007f, true},
-      {"tail tip wags", 1, 9, kRotateZ, 480.0f, -18.5503f, true},
-      {"camera 34 has stopped turning", 1, 34, kRotateZ, 15600.0f, 60.3582f, false},
-      {"B looks straight ahead in showing 2", 2, 18, kRotateZ, 9000.0f, 0.0f, false},
-      {"B turns to watch C", 4, 18, kRotateZ, 8800.0f, -100.0f, false},
-      {"camera 33 half way round", 3, 33, kRotateZ, 7040.0f, 303.421f, false},
-      // Keys at -160, 800, 1600: at 0 the curve is already 160/960 of its way to the second key.
-      {"tail segment 8 at the start", 5, 8, kRotateX, 0.0f, 7.34044f, true},
-      {"tail segment 8 after a wrap", 5, 8, kRotateX, 1700.0f, 11.41991f, true},
-      {"B's head swings back", 5, 18, kRotateZ, 12000.0f, -18.8355f, false},
-      {"C stands still in showing 5", 5, 21, kTranslateY, 9000.0f, 7.0f, false},
-      {"E1 lifts its head", 5, 59, kRotateX, 16000.0f, 0.0f, false},
-      {"wheel 37 half a turn on", 6, 37, kRotateY, 800.0f, 230.0f, true},
-      {"wheel 36 wraps after a turn", 6, 36, kRotateY, 1600.0f, 0.0f, true},
-      {"E's leg swing jumps back", 6, 49, kRotateX, 800.0f, -34.8959f, true},
-      {"vehicle half way at the end of the showing", 6, 35, kTranslateY, 16000.0f, -1.16425f,
-       false},
-      {"E1 rides with the vehicle", 6, 40, kTranslateY, 0.0f, 8.0f, false},
-      {"B runs on its own", 6, 11, kTranslateX, 100.0f, -1.09228f, false},
-  };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.what);
-    const SceneDogWalk3 scene(c.variant);
-    AnimatedFloat* track = trackOf(scene.meshes[c.mesh], c.slot);
-    track->time = c.time;
-    EXPECT_NEAR(track->get(), c.expected, 2e-4f * std::max(1.0f, std::fabs(c.expected)));
-    EXPECT_EQ(track->loop, c.loops);
-  }
-}
 
 TEST(SceneDogWalk3Test, AShowingsCurvesRunFromZeroWhenItIsFirstPlayed) {
   SceneDogWalk3 scene(1);

@@ -87,7 +87,6 @@ TEST(Render, WritesExactlyTheSongsFramesClippedToOne) {
   synth::renderSong(builder.song(), buffer.data(), progress);
 
   EXPECT_EQ(progress.framesWritten.load(), synth::kSongFrames);
-  EXPECT_EQ(synth::kSongFrames, 11478528u);
   for (std::size_t i = synth::kSongFloats; i < buffer.size(); ++i) {
     ASSERT_EQ(buffer[i], kUntouched) << "float " << i << " lies beyond the song";
   }

@@ -27,9 +27,9 @@ ToolRun run(const std::string& arguments) {
 class IntroSong : public testing::Test {
  protected:
   void SetUp() override {
-    if (!std::filesystem::exists(testing_support::builtProgramFile("intro_song"))) {
-      GTEST_SKIP() << kTool << " is not built";
-    }
+    // The build makes it before this test program; missing, it is a fault, not a reason to pass.
+    ASSERT_TRUE(std::filesystem::exists(testing_support::builtProgramFile("intro_song")))
+        << kTool << " is not built";
   }
 };
 

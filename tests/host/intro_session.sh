@@ -36,44 +36,13 @@ if [[ "${1:-}" == "--narrow" ]]; then
   exit 0
 fi
 program=${1:?path to intro}
-if [[ -z "${DISPLAY:-}" ]] || ! command -v xdotool >/dev/null; then
-  echo "no X display or no xdotool: skipped"
-  exit 77
-fi
-log=$(mktemp)
-pid=""
-trap 'rm -f "$log"; [[ -n "$pid" ]] && kill -9 "$pid" 2>/dev/null' EXIT
-
-fail() { echo "FAIL: $*"; echo "--- program output:"; cat "$log"; exit 1; }
+source "$(dirname "$0")/../support/session.sh"
+require_x_display
+begin_session
 
 start() {
   SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "$program" >"$log" 2>&1 &
   pid=$!
-}
-
-# Prints the id of the window named $1 once it exists (up to $2 seconds).
-find_window() {
-  local id=""
-  for _ in $(seq 1 $(($2 * 5))); do
-    id=$(xdotool search --all --onlyvisible --pid "$pid" --name "^$1\$" 2>/dev/null | head -n 1)
-    [[ -n "$id" ]] && { echo "$id"; return 0; }
-    kill -0 "$pid" 2>/dev/null || fail "the program ended before a window named '$1' appeared"
-    sleep 0.2
-  done
-  fail "no window named '$1'"
-}
-
-# Waits up to $1 seconds for the program to end and checks its exit code is 0.
-expect_exit_0() {
-  for _ in $(seq 1 $(($1 * 10))); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$pid" 2>/dev/null && fail "the program did not end"
-  wait "$pid"
-  local code=$?
-  pid=""
-  [[ $code -eq 0 ]] || fail "exit code $code"
 }
 
 # Learns where the dialog is and how big its dialog units are: the client area is 260 x 115
@@ -106,13 +75,13 @@ click_units() {
 open_dialog
 click_units 30 20  # 400x300 first: a choice made before Close changes nothing that shows
 click_units 225 70  # Close
-expect_exit_0 10
+expect_exit 10 0
 grep -q . "$log" && fail "Close printed something"
 echo "ok: Close ends the program with 0 and no window"
 
 # 2. Run at once with the keyboard: the focus starts on Run, Space presses it.
 open_dialog
-xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
+focus_window "$dialog"
 xdotool key space
 main=$(find_window "Vantor Intro V" 60) || fail "$main"
 geometry=$(xdotool getwindowgeometry "$main")
@@ -120,24 +89,20 @@ grep -q "Position: 0,0 " <<<"$geometry" || fail "show window not at the top-left
 grep -q "Geometry: 1024x768" <<<"$geometry" || fail "show window not 1024x768: $geometry"
 [[ -z "$(xdotool search --all --pid "$pid" --name '^Intro Runner$' 2>/dev/null)" ]] ||
   fail "the dialog stayed"
-kill -9 "$pid"
-wait "$pid" 2>/dev/null
-pid=""
+kill_program
 echo "ok: Run at once gives a borderless 1024x768 window at the top-left"
 
 # 3. Escape closes the dialog; Enter on the focused Run runs.
 open_dialog
-xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
+focus_window "$dialog"
 xdotool key Escape
-expect_exit_0 10
+expect_exit 10 0
 echo "ok: Escape closes the dialog with 0"
 open_dialog
-xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
+focus_window "$dialog"
 xdotool key Return
 main=$(find_window "Vantor Intro V" 60) || fail "$main"
-kill -9 "$pid"
-wait "$pid" 2>/dev/null
-pid=""
+kill_program
 echo "ok: Enter runs the show"
 
 # 4. A screen narrower than the dialog (the Windows pass leaves it out: see tools/windows/test.sh).
@@ -155,7 +120,7 @@ click_units 225 15  # Run
 main=$(find_window "Vantor Intro V" 60) || fail "$main"
 geometry=$(xdotool getwindowgeometry "$main")
 grep -q "Geometry: 400x300" <<<"$geometry" || fail "show window not 400x300: $geometry"
-xdotool windowfocus --sync "$main" 2>/dev/null || xdotool windowfocus "$main"
+focus_window "$main"
 xdotool key Escape
-expect_exit_0 300
+expect_exit 300 0
 echo "PASS: the dialog's Close, Run, resolution and Fullscreen choices and the windows they give"

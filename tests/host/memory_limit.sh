@@ -10,8 +10,8 @@ if grep -q "Sanitizer" <<<"$out"; then
   echo "a sanitizer's run-time needs more address space than the limit: skipped"
   exit 77
 fi
-[[ $code -eq 1 ]] || { echo "FAIL: exit code $code, expected 1: $out"; exit 1; }
-[[ $(wc -l <<<"$out") -eq 1 ]] || { echo "FAIL: more than one line: $out"; exit 1; }
+source "$(dirname "$0")/../support/session.sh"
+expect_one_line_failure "$out" $code
 grep -q "start-up failed: memory is short: .* 489 MB (ulimit -v).* needs about [0-9]* MB" <<<"$out" ||
   { echo "FAIL: the message does not say that memory is short and what is needed: $out"; exit 1; }
 echo "PASS: $out"

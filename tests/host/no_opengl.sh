@@ -12,8 +12,8 @@ out=$(MESA_GL_VERSION_OVERRIDE=3.3 SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} \
   timeout 120 "$program" 2>&1)
 code=$?
 [[ $code -ne 124 ]] || { echo "FAIL: still running after 120 s; output: $out"; exit 1; }
-[[ $code -eq 1 ]] || { echo "FAIL: exit code $code, expected 1; output: $out"; exit 1; }
-[[ $(wc -l <<<"$out") -eq 1 ]] || { echo "FAIL: expected one line, got: $out"; exit 1; }
+source "$(dirname "$0")/../support/session.sh"
+expect_one_line_failure "$out" $code
 grep -q "OpenGL 4\.5" <<<"$out" ||
   { echo "FAIL: the message does not name OpenGL 4.5: $out"; exit 1; }
 grep -qi "install" <<<"$out" || { echo "FAIL: the message gives no advice: $out"; exit 1; }

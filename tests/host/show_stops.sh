@@ -6,15 +6,9 @@
 # without them.
 set -u
 program=${1:?path to intro_fixed}
-if [[ -z "${DISPLAY:-}" ]] || ! command -v xdotool >/dev/null; then
-  echo "no X display or no xdotool: skipped"
-  exit 77
-fi
-log=$(mktemp)
-pid=""
-trap 'rm -f "$log"; [[ -n "$pid" ]] && kill -9 "$pid" 2>/dev/null' EXIT
-
-fail() { echo "FAIL: $*"; echo "--- program output:"; cat "$log"; exit 1; }
+source "$(dirname "$0")/../support/session.sh"
+require_x_display
+begin_session
 
 start() {
   SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} VANTOR_TIMING=1 "$program" >"$log" 2>&1 &
@@ -29,19 +23,6 @@ wait_mark() {
     sleep 0.1
   done
   fail "no '$1' mark"
-}
-
-# Waits up to $1 seconds for the program to end and checks its exit code is $2.
-expect_exit() {
-  for _ in $(seq 1 $(($1 * 10))); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$pid" 2>/dev/null && fail "the program did not end"
-  wait "$pid"
-  local code=$?
-  pid=""
-  [[ $code -eq $2 ]] || fail "exit code $code, expected $2"
 }
 
 expect_loading_cut_short() {
@@ -62,7 +43,7 @@ start
 wait_mark window 60
 wid=$(xdotool search --all --pid "$pid" --name '^Vantor Intro V$' 2>/dev/null | head -n 1)
 [[ -n "$wid" ]] || fail "no window"
-xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
+focus_window "$wid"
 xdotool key Escape
 expect_exit 60 0
 expect_loading_cut_short "Escape"

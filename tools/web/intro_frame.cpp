@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <string>
 #include <vector>
 
+#include "host/failure_report.h"
 #include "tools/capture/capture_options.h"
 #include "tools/capture/show_capture.h"
 
@@ -54,8 +56,8 @@ int main(int argc, char** argv) {
   }
   try {
     if (const int result = startCaptureShow(kProgramName, settings); result != 0) return result;
-  } catch (const char* text) {
-    std::fprintf(stderr, "%s: start-up failed: %s\n", kProgramName, text);
+  } catch (...) {
+    reportStartupFailure(kProgramName, std::current_exception());
     return 1;
   }
   FrameStepper& stepper = FrameStepper::instance();

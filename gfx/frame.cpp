@@ -12,6 +12,7 @@
 #include "gfx/heard_time.h"
 #include "gfx/render_scale.h"
 #include "host/window_procedure.h"
+#include "platform/window/loading_note.h"
 #include "scene/animated_float.h"
 #include "scene/mesh.h"
 #include "scene/scene.h"
@@ -226,6 +227,7 @@ void showLoadingProgress(int done, int total) {
   auto* loading = static_cast<SceneLoading*>(timeline->scenes.at(0));
   loading->progress = static_cast<float>(done) / static_cast<float>(total);
   renderFrame(loading);
+  platform::noteLoadingProgress(done, total);
 }
 
 namespace {

@@ -23,6 +23,7 @@ extern "C" {
 int web_audio_start();
 double web_audio_now();
 double web_audio_schedule_time();
+int web_audio_running();
 void web_audio_schedule(const float* frames, std::uint32_t count, double at);
 void web_audio_stop();
 }
@@ -31,9 +32,10 @@ namespace platform {
 namespace {
 
 constexpr std::uint32_t kChunkFrames = kAudioFrameRate / 2;
-// How far ahead of what plays buffers are scheduled: more than the longest wait between two
-// frames of a busy page, so that the sound goes on through it.
-constexpr double kScheduleAheadSeconds = 3.0;
+// How far ahead of what plays buffers are scheduled: well beyond the longest wait between two
+// frames of a busy page on a software renderer (a world's first frames have taken seconds), so
+// that the sound goes on through it. What it holds is small (3.5 MB for 10 s).
+constexpr double kScheduleAheadSeconds = 10.0;
 // A buffer is never scheduled closer to now than this: the time to hand it to the audio thread.
 constexpr double kScheduleLeadSeconds = 0.1;
 
@@ -52,6 +54,9 @@ struct Playback {
   double nextStart = 0;         // context time at which the next buffer follows the last
   std::deque<Segment> segments;  // from the one playing now on
   std::uint64_t lastHeard = 0;
+  // Times the browser had played all that was scheduled before the song's end: the sound stopped
+  // for a while. For the page's tests.
+  std::uint32_t underruns = 0;
   std::vector<float> chunk = std::vector<float>(std::size_t{kChunkFrames} * kAudioChannels);
 };
 
@@ -69,6 +74,12 @@ bool scheduleAhead(double) {
   if (!playback.playing) return false;
   if (!playback.audible) return true;
   const double now = web_audio_schedule_time();
+  // Counted once per stop: the next buffer then starts later than the last one ended.
+  if (playback.scheduled > 0 && playback.scheduled < playback.buffer.frameCount &&
+      playback.nextStart > 0 && playback.nextStart < now && web_audio_running() != 0) {
+    ++playback.underruns;
+    playback.nextStart = 0;
+  }
   while (playback.scheduled < playback.buffer.frameCount) {
     const double start = std::max(playback.nextStart, now + kScheduleLeadSeconds);
     if (start > now + kScheduleAheadSeconds) break;
@@ -96,6 +107,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const float* web_audio_buffer() { return playbac
 extern "C" EMSCRIPTEN_KEEPALIVE std::uint32_t web_audio_frames_ready() {
   return playback.playing ? framesReady() : 0;
 }
+extern "C" EMSCRIPTEN_KEEPALIVE std::uint32_t web_audio_underruns() { return playback.underruns; }
+// Where the listener is and where the song ends, for the page's time display and end page.
+extern "C" EMSCRIPTEN_KEEPALIVE std::uint32_t web_audio_frames_heard() {
+  return static_cast<std::uint32_t>(playback.lastHeard);
+}
+extern "C" EMSCRIPTEN_KEEPALIVE std::uint32_t web_audio_frame_count() {
+  return playback.playing ? playback.buffer.frameCount : 0;
+}
 
 Result startAudioPlayback(const AudioBuffer& buffer) {
   if (playback.playing) return kFail;  // one playback at a time
@@ -104,6 +123,7 @@ Result startAudioPlayback(const AudioBuffer& buffer) {
   playback.nextStart = 0;
   playback.segments.clear();
   playback.lastHeard = 0;
+  playback.underruns = 0;
   playback.playing = true;
   playback.audible = web_audio_start() != 0;
   if (!playback.audible) {

@@ -6,10 +6,42 @@ mergeInto(LibraryManager.library, {
   $webAudio__postset: 'webAudio.watchGestures();' +
     // For the page and its tests: what the sound is doing.
     'Module.webAudioState = function () { return { state: webAudio.context ? ' +
-    'webAudio.context.state : "none", scheduled: webAudio.sources.length }; };',
+    'webAudio.context.state : "none", scheduled: webAudio.sources.length, ' +
+    'underruns: Module._web_audio_underruns(), heard: Module._web_audio_frames_heard(), ' +
+    'frames: Module._web_audio_frame_count(), pausedByPage: webAudio.pausedByPage, ' +
+    'volume: webAudio.volume, muted: webAudio.muted }; };' +
+    // The page's own player controls: pause and resume hold the music, and with it the
+    // pictures, which follow the music as heard; volume and mute act on the music alone.
+    'Module.webAudioPause = function (paused) { webAudio.setPaused(paused); };' +
+    'Module.webAudioVolume = function (volume, muted) { webAudio.setVolume(volume, muted); };',
   $webAudio: {
     context: null,
+    output: null,   // the gain every buffer plays through
     sources: [],
+    pausedByPage: false,
+    volume: 1,
+    muted: false,
+    setPaused: function (paused) {
+      webAudio.pausedByPage = !!paused;
+      var context = webAudio.context;
+      if (!context) return;
+      if (paused) context.suspend(); else context.resume();
+    },
+    setVolume: function (volume, muted) {
+      webAudio.volume = Math.max(0, Math.min(1, volume));
+      webAudio.muted = !!muted;
+      if (webAudio.output) webAudio.output.gain.value = webAudio.muted ? 0 : webAudio.volume;
+    },
+    // Where buffers go: made with the context.
+    destination: function () {
+      var context = webAudio.context;
+      if (!webAudio.output) {
+        webAudio.output = context.createGain();
+        webAudio.output.gain.value = webAudio.muted ? 0 : webAudio.volume;
+        webAudio.output.connect(context.destination);
+      }
+      return webAudio.output;
+    },
     watchGestures: function () {
       if (typeof document === 'undefined') return;
       var unlock = function () {
@@ -23,7 +55,10 @@ mergeInto(LibraryManager.library, {
             webAudio.context = new Context();
           }
         }
-        if (webAudio.context.state === 'suspended') webAudio.context.resume();
+        // (Not while the page's own pause holds it.)
+        if (webAudio.context.state === 'suspended' && !webAudio.pausedByPage) {
+          webAudio.context.resume();
+        }
       };
       ['pointerdown', 'keydown', 'click'].forEach(function (type) {
         document.addEventListener(type, unlock, true);
@@ -36,7 +71,7 @@ mergeInto(LibraryManager.library, {
   web_audio_start: function () {
     var context = webAudio.context;
     if (!context) return 0;
-    if (context.state === 'suspended') context.resume();
+    if (context.state === 'suspended' && !webAudio.pausedByPage) context.resume();
     return 1;
   },
 
@@ -69,7 +104,7 @@ mergeInto(LibraryManager.library, {
     }
     var source = context.createBufferSource();
     source.buffer = buffer;
-    source.connect(context.destination);
+    source.connect(webAudio.destination());
     source.start(at);
     webAudio.sources.push(source);
     source.onended = function () {

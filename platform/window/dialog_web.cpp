@@ -5,8 +5,9 @@
 // for the dialog procedure, after the control's check state has changed, as a dialog manager does.
 //
 // One addition of the page: the first group of radio buttons gets one more choice, "Fit the
-// window", which sends no command; while it is chosen, the next window takes the page's size
-// (see web_page.h). A page can be any size, and the show's resolutions are only examples of it.
+// window", which sends no command and is chosen at the start; while it is chosen, the next window
+// takes the page's size (see web_page.h). A page can be any size, and the show's resolutions are
+// only examples of it.
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
@@ -200,6 +201,16 @@ Window* createDialog(const DialogTemplate& dialogTemplate, DialogProcedure proce
   web::setFitWindowChoice(false);
 
   const std::intptr_t focusDefault = procedure(made.window, kMessageInitDialog, 0, parameter);
+  // A page is seen at any size, from a phone to a wall: it starts on the page's own size.
+  for (const auto& fit : made.items) {
+    if (!fit->fitChoice) continue;
+    for (const auto& other : made.items) {
+      if (other->kind == ControlKind::AutoRadioButton && other->group == fit->group) {
+        setCheck(*other, other == fit ? kChecked : kUnchecked);
+      }
+    }
+    web::setFitWindowChoice(true);
+  }
   if ((dialogTemplate.style & kStyleVisible) != 0) web_dialog_show(focusDefault != 0 ? 1 : 0);
   return made.window;
 }

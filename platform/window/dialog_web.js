@@ -44,7 +44,15 @@ mergeInto(LibraryManager.library, {
       element.appendChild(input);
       element.appendChild(document.createTextNode(label));
     }
-    element.className = 'control';
+    element.className = 'control kind-' + kind;
+    // A window size larger than this screen can show: the page's style may leave it out.
+    var size = /^(\d+)x(\d+)$/.exec(label);
+    var ratio = window.devicePixelRatio || 1;
+    var screenWidth = Math.max(screen.width, window.innerWidth) * ratio;
+    var screenHeight = Math.max(screen.height, window.innerHeight) * ratio;
+    if (size && (+size[1] > screenWidth || +size[2] > screenHeight)) {
+      element.classList.add('beyond-screen');
+    }
     element.style.left = x + 'px';
     element.style.top = y + 'px';
     element.style.width = width + 'px';

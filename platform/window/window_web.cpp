@@ -27,6 +27,7 @@ void web_wait_for_frame();
 void web_wait_for_message();
 void web_wake_message_waiter();
 void web_program_ending(int code);
+void web_quit_taken(int code);
 }
 
 namespace platform {
@@ -210,7 +211,10 @@ int getMessage(Message* message) {
     web_wait_for_message();
   }
   if (message != nullptr) *message = taken;
-  return taken.message == kMessageQuit ? 0 : 1;
+  if (taken.message != kMessageQuit) return 1;
+  // A dialog's loop ends; the program may go on (Run) or end (Close): the page learns which.
+  web_quit_taken(static_cast<int>(taken.wParam));
+  return 0;
 }
 
 // ---- The page's side for the other web forms ---------------------------------------------------

@@ -52,10 +52,16 @@ mergeInto(LibraryManager.library, {
     box.hidden = false;
   },
 
+  // The page says how far loading has come (page.js listens).
+  web_loading_progress: function (done, total) {
+    if (Module.onLoadingProgress) Module.onLoadingProgress(done, total);
+  },
+
   web_hide_text: function () { document.getElementById('window-text').hidden = true; },
 
   // Returns to the browser until its next animation frame.
   web_wait_for_frame: function () {
+    Module.webEndingCode = null;
     return Asyncify.handleSleep(function (wakeUp) {
       requestAnimationFrame(function () { wakeUp(0); });
     });
@@ -63,6 +69,7 @@ mergeInto(LibraryManager.library, {
 
   // Returns to the browser until web_wake_message_waiter is called.
   web_wait_for_message: function () {
+    Module.webEndingCode = null;
     return Asyncify.handleSleep(function (wakeUp) {
       Module.webMessageWaiter = wakeUp;
     });
@@ -73,6 +80,18 @@ mergeInto(LibraryManager.library, {
   // reaching the runtime's own exit.)
   web_program_ending: function (code) {
     setTimeout(function () { if (Module.onExit) Module.onExit(code); }, 0);
+  },
+
+  // A dialog's loop took its quit message. A program that goes on (to the show) waits for the
+  // browser again before the timeout runs; one that ends never does, and the page learns its
+  // exit code.
+  web_quit_taken: function (code) {
+    Module.webEndingCode = code;
+    setTimeout(function () {
+      if (Module.webEndingCode !== code) return;
+      Module.webEndingCode = null;
+      if (Module.onExit) Module.onExit(code);
+    }, 0);
   },
 
   web_wake_message_waiter: function () {

@@ -28,13 +28,24 @@ const FRAME_STEP = 8;        // levels of 255 a channel may differ by
 const FRAME_SHARE = 0.99;    // of the pixels that must be within FRAME_STEP
 const SONG_SNR_DB = 90;      // the page's song against intro_song's, when not identical
 const LONG = 240000;         // ms: loading the show on a software rasteriser
+// The two screens a visitor brings: a desktop window and a portrait phone (touch, 3 pixels per
+// CSS pixel).
+const DESKTOP = { width: 1280, height: 800 };
+const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+// Over the first minute of show: no stop of the sound at all, and no frame gap a viewer reads as
+// a freeze. (The aim is under 400 ms; the limit leaves room for a machine busy with other work.)
+const MEASURED_SHOW_SECONDS = 60;
+// The show's mark of each frame: scene, variant, render scale, show time, steady clock.
+const FRAME_MARK =
+  /^\[timing\] frame scene=(\d+) variant=(\S*) scale=([\d.]+) show_s=([\d.]+) mono_ms=([\d.]+)/;
+const LONGEST_GAP_MS = 2000;
 
 const chromeFlags = [
   '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
   '--disable-background-networking', '--disable-component-update', '--disable-sync',
   // WebGL 2 without a GPU: ANGLE on SwiftShader.
   '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-  '--window-size=1024,768',
+  '--window-size=1280,800',
 ];
 
 let passed = 0;
@@ -56,8 +67,9 @@ const browser = await puppeteer.launch({
 
 // Every page's console errors and uncaught exceptions, which the pass forbids.
 const consoleErrors = [];
-async function openPage(address) {
+async function openPage(address, viewport = DESKTOP) {
   const page = await browser.newPage();
+  await page.setViewport(viewport);
   page.setDefaultTimeout(LONG);
   const lines = [];
   page.on('console', (message) => {
@@ -70,6 +82,7 @@ async function openPage(address) {
 }
 
 try {
+  await phoneSession();
   await showSession();
   await framesMatch();
 } catch (error) {
@@ -119,27 +132,104 @@ async function framesMatch() {
   await page.close();
 }
 
+// --- The page's layout --------------------------------------------------------------------------
+// Nothing outside the viewport or scrolling sideways, every control a finger can hit, the
+// setup's dialog centred; a screenshot of each screen for whoever reads the pass.
+async function layoutHolds(page, name, screen) {
+  await page.screenshot({ path: path.join(referenceDir, `${name}.png`) });
+  const layout = await page.evaluate(() => {
+    const visible = (element) => {
+      const box = element.getBoundingClientRect();
+      return box.width > 0 && box.height > 0 && getComputedStyle(element).visibility !== 'hidden';
+    };
+    const all = [...document.querySelectorAll('body *')].filter(visible);
+    const outside = all.filter((element) => {
+      const box = element.getBoundingClientRect();
+      return box.left < -0.5 || box.right > innerWidth + 0.5;
+    }).map((element) => `${element.tagName}#${element.id}.${element.className}`);
+    const small = all.filter((element) => element.matches('button, label.control, summary, a'))
+      .filter((element) => element.getBoundingClientRect().height < 44)
+      .map((element) => element.textContent.trim());
+    const dialog = document.querySelector('.dialog');
+    const box = dialog && visible(dialog) ? dialog.getBoundingClientRect() : null;
+    return { scrollWidth: document.documentElement.scrollWidth, width: innerWidth, outside, small,
+      offCentre: box ? Math.abs(box.left - (innerWidth - box.right)) : 0 };
+  });
+  check(`${name}: fits the ${screen} without sideways scrolling, controls of 44 px`,
+    layout.scrollWidth <= layout.width && layout.outside.length === 0 &&
+      layout.small.length === 0 && layout.offCentre <= 2,
+    JSON.stringify(layout));
+}
+
+// The phone: the setup fits, and the show takes the whole portrait screen; Leave, a touch
+// control, ends it on a page that fits too.
+async function phoneSession() {
+  const { page } = await openPage(url, PHONE);
+  await page.waitForSelector('.dialog');
+  await layoutHolds(page, 'phone-setup', 'phone');
+  await clickButton(page, 'Run');
+  await page.waitForFunction(() => !document.getElementById('stage').hidden);
+  const shown = await page.evaluate(() => {
+    const canvas = document.getElementById('canvas');
+    const box = canvas.getBoundingClientRect();
+    return { buffer: [canvas.width, canvas.height], box: [box.width, box.height],
+      view: [innerWidth, innerHeight] };
+  });
+  check('on a phone the show fills the portrait screen',
+    shown.box[0] === shown.view[0] && shown.box[1] === shown.view[1] &&
+      shown.buffer[0] === 3 * shown.view[0] && shown.buffer[1] === 3 * shown.view[1],
+    JSON.stringify(shown));
+  await page.tap('#stage');
+  await page.tap('#leave');
+  await page.waitForFunction(() => !document.getElementById('notice').hidden, { timeout: LONG });
+  await endPage(page, 'phone-left', 'phone', /^You left the show$/, 'Watch again');
+  await page.close();
+}
+
+// The page that says how the show ended: its title and the one button, laid out like the rest;
+// the button leads back to the setup.
+async function endPage(page, name, screen, title, button) {
+  const shown = await page.evaluate(() => ({
+    title: document.getElementById('notice-title').textContent,
+    text: document.getElementById('notice-text').textContent,
+    button: document.getElementById('again').hidden ? '' : document.getElementById('again').textContent,
+    stage: !document.getElementById('stage').hidden,
+  }));
+  check(`${name}: the page says what happened`, title.test(shown.title) &&
+    shown.button === button && !shown.stage, JSON.stringify(shown));
+  await layoutHolds(page, name, screen);
+}
+
 // --- The show as a viewer sees it ----------------------------------------------------------------
 async function showSession() {
   const { page, lines } = await openPage(`${url}?timing=1`);
   await page.waitForSelector('.dialog');
+  await layoutHolds(page, 'desktop-setup', 'desktop');
   const setup = await page.evaluate(() => ({
     title: document.querySelector('.dialog-title').textContent,
     choices: [...document.querySelectorAll('.dialog input[type=radio]')].map(
       (input) => input.parentElement.textContent + (input.checked ? '*' : '')),
     fullScreen: document.querySelector('.dialog input[type=checkbox]').checked,
     focused: document.activeElement && document.activeElement.textContent,
+    download: /Download (\d+\.\d) MB/.exec(document.body.textContent),
   }));
-  check('the page opens on the setup screen',
+  check('the page opens on the setup screen, the page\'s own size chosen',
     setup.title === 'Intro Runner' && setup.fullScreen && setup.focused === 'Run' &&
     setup.choices.join(',') ===
-      '400x300,800x600,1024x768*,1280x1024,1600x1200,1920x1080,Fit the window',
+      '400x300,800x600,1024x768,1280x1024,1600x1200,1920x1080,Fit the window*' &&
+    setup.download !== null && Number(setup.download[1]) <= 1.0,
     JSON.stringify(setup));
 
-  // The smallest size keeps the software rasteriser's frames short; Fullscreen stays checked.
-  await clickLabel(page, '400x300');
+  // The page's size, 1280 x 800, in the page (full screen comes later, from the controls).
+  await clickLabel(page, 'Fullscreen');
   const runAt = await page.evaluate(() => performance.now());
   await clickButton(page, 'Run');
+  const loadingWords = await page.waitForFunction(() => {
+    const words = document.getElementById('loading-words');
+    return !document.getElementById('loading').hidden && / \d+ %$/.test(words.textContent) &&
+      words.textContent;
+  }, { timeout: LONG }).then((handle) => handle.jsonValue(), () => null);
+  check('the loading bar has words and a percentage', loadingWords !== null, loadingWords);
   const firstWorld = await waitForLine(page, lines, /^\[timing\] first-world mono_ms=([\d.]+)/);
   figure(`Run to the first world frame: ${((firstWorld - runAt) / 1000).toFixed(2)} s`);
   const shown = await page.evaluate(() => ({
@@ -147,12 +237,15 @@ async function showSession() {
     fullScreen: !!document.fullscreenElement,
     title: document.title,
   }));
-  check('Run shows the show in the chosen size', shown.canvas.join('x') === '400x300' &&
-    shown.title === 'Vantor Intro V', JSON.stringify(shown));
+  check('Run shows the show at the page\'s size', shown.canvas.join('x') === '1280x800' &&
+    !shown.fullScreen && shown.title === 'Vantor Intro V', JSON.stringify(shown));
   check('the show is moving', await moving(page));
   const sound = await page.evaluate(() => Module.webAudioState());
   check('the song is scheduled on the audio clock', sound.state === 'running' &&
     sound.scheduled > 0, JSON.stringify(sound));
+
+  await firstMinute(page, lines);
+  await pageControls(page, lines);
 
   // (The checkerboard render scale alternates its pixels every frame, paused or not: the title
   // and the timing marks tell the pause.)
@@ -169,8 +262,9 @@ async function showSession() {
   await sleep(1000);
   const scenesAfterR = lines.slice(beforeR).map((line) => /^\[timing\] frame scene=(\d+)/.exec(line))
     .filter(Boolean).map((match) => Number(match[1]));
-  check('R restarts the scenes', scenesAfterR.length > 0 && scenesAfterR.includes(0) &&
-    Math.max(...scenesAfterR.slice(0, 1)) <= 1, `scenes after R: ${scenesAfterR.slice(0, 5)}`);
+  // (A frame or two already under way may still show the scene before.)
+  check('R restarts the scenes', scenesAfterR.includes(0) &&
+    scenesAfterR[scenesAfterR.length - 1] <= 1, `scenes after R: ${scenesAfterR.slice(0, 5)}`);
 
   await songMatches(page);
   reportFrameRates(lines);
@@ -187,9 +281,102 @@ async function showSession() {
   }
   await page.waitForFunction(() => !document.getElementById('notice').hidden, { timeout: 10000 })
     .catch(() => {});
-  const notice = await page.evaluate(() => document.getElementById('notice').textContent);
-  check('Escape ends the show', /has ended/.test(notice), notice);
+  await endPage(page, 'desktop-left', 'desktop', /^You left the show$/, 'Watch again');
+  const leftAt = await page.evaluate(() => document.getElementById('notice-text').textContent);
+  check('the page says when the show was left', /^You left at \d+:\d\d of 4:20\.$/.test(leftAt),
+    leftAt);
   await page.close();
+
+  // Close in the setup: a page that says so, and its button back to the setup.
+  const closing = await openPage(url);
+  await closing.page.waitForSelector('.dialog');
+  await clickButton(closing.page, 'Close');
+  await closing.page.waitForFunction(() => !document.getElementById('notice').hidden);
+  await endPage(closing.page, 'desktop-closed', 'desktop', /^Closed$/, 'Back to the setup');
+  await Promise.all([closing.page.waitForNavigation(), closing.page.click('#again')]);
+  check('its button leads back to the setup', await closing.page.waitForSelector('.dialog')
+    .then(() => true, () => false));
+  await closing.page.close();
+}
+
+// The first minute of show: the gaps between frames after the loading bar's last, and the
+// times the sound ran dry.
+async function firstMinute(page, lines) {
+  const frames = () => lines.map((line) => FRAME_MARK.exec(line)).filter(Boolean)
+    .map((match) => ({ scene: Number(match[1]), show: Number(match[4]), ms: Number(match[5]) }));
+  const deadline = Date.now() + LONG;
+  while (!frames().some((frame) => frame.show >= MEASURED_SHOW_SECONDS) && Date.now() < deadline) {
+    await sleep(500);
+  }
+  const sound = await page.evaluate(() => Module.webAudioState());
+  const shown = frames().filter((frame) => frame.show <= MEASURED_SHOW_SECONDS);
+  const firstWorld = shown.findIndex((frame) => frame.scene > 0);
+  let longest = { ms: 0, at: 0 };
+  for (let i = Math.max(1, firstWorld + 1); firstWorld >= 0 && i < shown.length; ++i) {
+    const gap = shown[i].ms - shown[i - 1].ms;
+    if (gap > longest.ms) longest = { ms: gap, at: shown[i - 1].show };
+  }
+  figure(`first ${MEASURED_SHOW_SECONDS} s of show: longest frame gap ${longest.ms.toFixed(0)} ms ` +
+    `(at ${longest.at.toFixed(1)} s), ${sound.underruns} stops of the sound`);
+  check(`no freeze in the first ${MEASURED_SHOW_SECONDS} s of show`,
+    firstWorld >= 0 && shown[shown.length - 1].show >= MEASURED_SHOW_SECONDS - 1 &&
+      longest.ms <= LONGEST_GAP_MS, `longest gap ${longest.ms.toFixed(0)} ms`);
+  check(`the sound never ran dry in the first ${MEASURED_SHOW_SECONDS} s`, sound.underruns === 0,
+    JSON.stringify(sound));
+}
+
+// The player's controls: shown by a mouse move, gone again while the show plays; pause holds
+// the pictures and the music together and play lets both go on; mute silences the music alone.
+async function pageControls(page, lines) {
+  const controlsShown = () => page.evaluate(() => {
+    const bar = document.getElementById('controls');
+    return !bar.hidden && !bar.classList.contains('idle');
+  });
+  await page.mouse.move(10, 10);
+  await page.mouse.move(200, 200);
+  const shownOnMove = await controlsShown();
+  await sleep(3500);
+  const hiddenAfter = !(await controlsShown());
+  check('the controls come with a mouse move and go while the show plays',
+    shownOnMove && hiddenAfter);
+
+  const showTimes = async (ms) => {
+    const from = lines.length;
+    const heardBefore = (await page.evaluate(() => Module.webAudioState())).heard;
+    await sleep(ms);
+    const heardAfter = (await page.evaluate(() => Module.webAudioState())).heard;
+    const times = lines.slice(from).map((line) => FRAME_MARK.exec(line)).filter(Boolean)
+      .map((match) => Number(match[4]));
+    return { heard: (heardAfter - heardBefore) / 44100, frames: times.length,
+      pictures: times.length > 1 ? times[times.length - 1] - times[0] : 0 };
+  };
+  await page.mouse.move(300, 300);
+  await page.click('#play');
+  await sleep(300);
+  const paused = await showTimes(1500);
+  check('pause holds the pictures and the music', paused.frames > 0 && paused.heard === 0 &&
+    paused.pictures === 0, JSON.stringify(paused));
+  await page.mouse.move(310, 310);
+  await page.click('#play');
+  await sleep(300);
+  const playing = await showTimes(1500);
+  check('play lets both go on', playing.heard > 0.5 && playing.pictures > 0.5,
+    JSON.stringify(playing));
+
+  await page.mouse.move(320, 320);
+  await page.click('#mute');
+  const muted = await page.evaluate(() => Module.webAudioState());
+  await page.mouse.move(330, 330);
+  await page.click('#mute');
+  const unmuted = await page.evaluate(() => Module.webAudioState());
+  check('mute silences the music and comes back', muted.muted && !unmuted.muted &&
+    unmuted.state === 'running', JSON.stringify({ muted, unmuted }));
+
+  await page.mouse.move(340, 340);
+  await page.click('#fullscreen');
+  await page.waitForFunction(() => !!document.fullscreenElement, { timeout: 5000 }).catch(() => {});
+  check('the full-screen control takes the show to full screen',
+    await page.evaluate(() => !!document.fullscreenElement));
 }
 
 async function songMatches(page) {
@@ -226,14 +413,12 @@ async function songMatches(page) {
 function reportFrameRates(lines) {
   const scenes = new Map();
   for (const line of lines) {
-    const match =
-      /^\[timing\] frame scene=(\d+) variant=(\S*) scale=([\d.]+) show_s=[\d.]+ mono_ms=([\d.]+)/
-        .exec(line);
+    const match = FRAME_MARK.exec(line);
     if (!match) continue;
     const key = match[1];
     const entry = scenes.get(key) || { variant: match[2], frames: 0, first: 0, last: 0, scale: 0 };
-    if (entry.frames === 0) entry.first = Number(match[4]);
-    entry.last = Number(match[4]);
+    if (entry.frames === 0) entry.first = Number(match[5]);
+    entry.last = Number(match[5]);
     entry.scale = Number(match[3]);
     entry.frames += 1;
     scenes.set(key, entry);

@@ -55,4 +55,30 @@ cp tools/web/frame.html "$build/intro_frame.js" "$build/intro_frame.wasm" "$repo
 mkdir -p "$out/licenses"
 cp "$deps/licenses/"*.txt "$out/licenses/"
 cp third_party/liberation-fonts/LICENSE "$out/licenses/LiberationSans.txt"
+# Credits and licences, reachable from the page (a static host lists no folders).
+{
+  echo '<!doctype html><html lang="en"><head><meta charset="utf-8">'
+  echo '<meta name="viewport" content="width=device-width, initial-scale=1">'
+  echo '<title>Vantor Intro V: credits and licences</title><link rel="stylesheet" href="../page.css">'
+  echo '</head><body><div class="column"><h1>Credits and licences</h1>'
+  echo '<p>Every picture and every sound of the show is made by its own program from code and'
+  echo 'constant tables. The page carries two libraries of others, under their licences:</p><ul>'
+  echo '<li><a href="FreeType.txt">FreeType</a>, which draws the text</li>'
+  echo '<li><a href="LiberationSans.txt">Liberation Sans</a>, the typeface</li>'
+  echo '</ul><p><a href="../index.html">Back to the show</a></p></div></body></html>'
+} >"$out/licenses/index.html"
+for text in "$out"/licenses/*.txt; do
+  [[ -e $text ]] || continue
+  grep -q "href=\"$(basename "$text")\"" "$out/licenses/index.html" || {
+    echo "web: $(basename "$text") is not listed in licenses/index.html" >&2; exit 1; }
+done
+
+# What a visitor downloads, compressed as servers send it; the page says so before Run.
+bytes=0
+for file in "$out"/index.html "$out"/page.js "$out"/page.css "$out"/intro.js "$out"/intro.wasm; do
+  bytes=$((bytes + $(gzip -9 -c "$file" | wc -c)))
+done
+size=$(awk -v b="$bytes" 'BEGIN { printf "%.1f MB", b / 1000000 }')
+sed -i "s/@DOWNLOAD_SIZE@/$size/" "$out/index.html"
+echo "web: the page is $size to download (gzip)" >&2
 echo "web: the page is in $out" >&2

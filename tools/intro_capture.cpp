@@ -386,7 +386,8 @@ int captureRange(const CaptureOptions& options) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - renderStart).count();
   const std::int64_t drawn = done - keptCount;
   std::fprintf(stderr, "Wrote %lld frames to %s in %.2f s (%.3f frames/s)\n",
-               static_cast<long long>(drawn), frames.folder.c_str(), seconds, drawn / seconds);
+               static_cast<long long>(drawn), frames.folder.c_str(), seconds,
+               seconds > 0.0 ? static_cast<double>(drawn) / seconds : 0.0);
   return kExitDone;
 }
 

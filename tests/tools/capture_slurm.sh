@@ -118,6 +118,15 @@ refusal "the show lasts 260.28 s" "$submit" --program "$program" --from 250 --to
 refusal "each machine has of its own" "$submit" --program "$program" "${capture[@]}" --parts 2 "$(mktemp -u /tmp/capture.XXXXXX.mkv)"
 refusal "cannot write in the output folder" "$submit" --program "$program" "${capture[@]}" --parts 2 /proc/a.mkv
 refusal "Slurm's sbatch is not on the PATH" env PATH="$out/nobin" "$submit" --program "$program" "${capture[@]}" --parts 2 "$out/a.mkv"
+# On a cluster of more machines than this one, a local disk is no shared storage.
+mkdir "$out/two_nodes"
+printf '#!/bin/sh\necho %s; echo elsewhere\n' "$(hostname -s)" >"$out/two_nodes/sinfo"
+chmod +x "$out/two_nodes/sinfo"
+case $(stat -f -c %T "$out") in
+  ext2/ext3 | xfs | btrfs | overlayfs | zfs)
+    refusal "which the nodes elsewhere cannot reach" env PATH="$out/two_nodes:$PATH" \
+      "$submit" --program "$program" "${capture[@]}" --parts 2 "$out/a.mkv" ;;
+esac
 [[ -z $(squeue -h) ]] || fail "a refused submission queued jobs: $(squeue)"
 [[ ! -e $out/a.mkv.parts ]] || fail "a refused submission made its parts folder"
 

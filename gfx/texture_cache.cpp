@@ -30,7 +30,7 @@ constexpr int kHeldImages = 4;
 // Made on first use and stopped (its workers joined) when the process ends.
 TextureWorkshop& showWorkshop() {
   static TextureWorkshop workshop(
-      kShowTextureOrder, static_cast<int>(std::size(kShowTextureOrder)),
+      kShowTextureOrder.data(), static_cast<int>(std::size(kShowTextureOrder)),
       std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxWorkers),
       kHeldImages);
   return workshop;

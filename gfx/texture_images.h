@@ -8,6 +8,7 @@
 // ones before it, and an index's image is the same whenever and wherever it is made.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -20,10 +21,18 @@
 #include <vector>
 
 #include "gfx/procedural_textures.h"
+#include "gfx/texture_indices.h"
 #include "platform/os/memory.h"
 
-// The indices in the order the show asks for them.
-constexpr int kShowTextureOrder[] = {3, 2, 1, 32, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17};
+// The indices in the order the show asks for them: the sky, clouds and surface of the first
+// ray-marched scene, then the flash pattern and the cards of the last one.
+constexpr auto kShowTextureOrder = [] {
+  std::array<int, 4 + kLastCardTexture - kFirstCardTexture + 1> order{
+      kBlobsTexture, kValueNoiseTexture, kFractalTreeTexture, kMandelbrotTexture};
+  for (int card = kFirstCardTexture; card <= kLastCardTexture; ++card)
+    order[4 + card - kFirstCardTexture] = card;
+  return order;
+}();
 
 // Draws the generator of a texture index makes (0 for an index without one).
 std::uint64_t textureDraws(int index);

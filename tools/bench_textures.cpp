@@ -35,7 +35,7 @@ Run timeWorkshop(int threads) {
   Run run;
   const double cpuStart = processCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
-  TextureWorkshop workshop(kShowTextureOrder, kTextureCount, threads);
+  TextureWorkshop workshop(kShowTextureOrder.data(), kTextureCount, threads);
   for (int k = 0; k < kTextureCount; ++k) {
     const TextureWorkshop::Image image = workshop.take(kShowTextureOrder[k]);
     run.ready[k] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -251,6 +251,28 @@ std::string writePartRecord(const CaptureOptions& options, const RangeFrames& fr
                         {{text.data(), text.size()}});
 }
 
+// Makes the parts folder and the part's own, marks the part unfinished until all its frames are
+// written anew, and notes in *kept the frames that an earlier run of the part wrote whole (after
+// a kill or a preemption). "" or the refusal.
+std::string preparePart(const CaptureOptions& options, const RangeFrames& frames,
+                        std::vector<bool>* kept) {
+  const int k = options.partIndex, n = options.partCount;
+  if (std::string refusal = prepareFrameFolder(options.output, partName(k, n) + ".done");
+      !refusal.empty()) {
+    return refusal;
+  }
+  platform::removeFileQuietly(partRecordPath(options.output, k, n));
+  if (std::string refusal =
+          prepareFrameFolder(frames.folder, frameFileName(frames.first, frames.rangeEnd - 1));
+      !refusal.empty()) {
+    return refusal;
+  }
+  const PartRecord record = partRecordOf(options, frames);
+  *kept = framesLeftBefore(options.output, record);
+  const std::string started = formatPartRecord(record);
+  return writeFileWhole(partStartedPath(options.output, k, n), {{started.data(), started.size()}});
+}
+
 int printPlan(const CaptureOptions& options) {
   const RangeFrames frames = rangeFramesOf(options);
   std::printf("part %d of %d: frames %lld to %lld (%lld of the range's %lld) into %s\n",
@@ -272,35 +294,12 @@ int captureRange(const CaptureOptions& options) {
   const std::int64_t first = frames.first;
   const std::int64_t end = frames.end;
   // Everything that can be known before the work is checked before it.
-  if (video) {
-    if (std::string refusal = checkVideoOutput(options.output); !refusal.empty()) {
-      return fail(refusal);
-    }
-  } else if (part) {
-    if (std::string refusal = prepareFrameFolder(options.output, partName(0, 1) + ".done");
-        !refusal.empty()) {
-      return fail(refusal);
-    }
-    // A part rendered again is unfinished until all its frames are written anew.
-    platform::removeFileQuietly(
-        partRecordPath(options.output, options.partIndex, options.partCount));
-  }
-  const std::string refusal = video ? "" : prepareFrameFolder(frames.folder,
-                                                              frameFileName(first, frames.rangeEnd - 1));
-  if (!refusal.empty()) return fail(refusal);
-  // A part run again after a kill or a preemption keeps what it wrote before.
   std::vector<bool> kept(static_cast<std::size_t>(end - first), false);
-  if (part) {
-    const PartRecord record = partRecordOf(options, frames);
-    kept = framesLeftBefore(options.output, record);
-    const std::string started = formatPartRecord(record);
-    if (std::string error = writeFileWhole(
-            partStartedPath(options.output, options.partIndex, options.partCount),
-            {{started.data(), started.size()}});
-        !error.empty()) {
-      return fail(error);
-    }
-  }
+  const std::string refusal =
+      video  ? checkVideoOutput(options.output)
+      : part ? preparePart(options, frames, &kept)
+             : prepareFrameFolder(frames.folder, frameFileName(first, frames.rangeEnd - 1));
+  if (!refusal.empty()) return fail(refusal);
   const std::int64_t keptCount = std::count(kept.begin(), kept.end(), true);
 
   // The sound track first: it needs no GPU, and a failure here costs no show start-up.

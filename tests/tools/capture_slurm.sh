@@ -25,7 +25,13 @@ unset DISPLAY WAYLAND_DISPLAY
 pids=()
 cleanup() {
   # Jobs first (their processes are slurmd's children), then the daemons, by their own ids.
-  [[ -f $slurm/slurmctld.pid ]] && timeout 20 scancel --quiet --user="$(id -un)" >/dev/null 2>&1
+  if [[ -f $slurm/slurmctld.pid ]] && [[ -n $(timeout 10 squeue -h 2>/dev/null) ]]; then
+    timeout 20 scancel --quiet --user="$(id -un)" >/dev/null 2>&1
+    for _ in $(seq 40); do
+      [[ -z $(timeout 10 squeue -h 2>/dev/null) ]] && break
+      sleep 0.25
+    done
+  fi
   for file in slurmd.pid slurmctld.pid munged.pid; do
     [[ -f $slurm/$file ]] && pids+=("$(cat "$slurm/$file")")
   done
@@ -36,6 +42,7 @@ cleanup() {
   rm -rf "$slurm" "$out"
 }
 trap cleanup EXIT
+trap 'exit 143' TERM INT HUP
 fail() {
   echo "FAIL: $*"
   for log in "$slurm"/*.log "$out"/*.parts/logs/*.log; do

@@ -64,7 +64,8 @@ void printShowUsage(const char* programName) {
       "last scene stays, silent, until Escape.\n\n"
       "Exit codes:\n"
       "  0    quit: Escape, the close box%s\n"
-      "  1    no window or OpenGL 4.5 device, or start-up failed\n"
+      "  1    start-up failed (no window, no OpenGL 4.5 device, too little memory, ...):\n"
+      "       one line on standard error says what and why\n"
       "  2    a bad command line\n"
       "  130  stopped by Ctrl-C, kill (SIGTERM) or a hang-up (SIGHUP), also during loading\n",
       programName, std::strcmp(programName, "intro") == 0 ? ", Close in the setup dialog" : "");

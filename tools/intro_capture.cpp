@@ -52,15 +52,17 @@ std::string folderOf(const std::string& path) {
 }
 
 // Makes the folder for numbered pictures and checks that its first picture can be written; ""
-// or the refusal with the reason.
-std::string prepareFrameFolder(const std::string& folder, const std::string& firstPicture) {
+// or the refusal with the reason. Leftovers of killed runs are removed unless the folder is
+// shared with processes on other machines, whose process ids mean nothing here.
+std::string prepareFrameFolder(const std::string& folder, const std::string& firstPicture,
+                               bool removeLeftovers = true) {
   std::error_code error;
   fs::create_directories(folder, error);
   if (!fs::is_directory(folder)) {
     return "cannot make the folder " + folder + ": " +
            (error ? error.message() : "a file of that name is in the way");
   }
-  platform::removeStaleTemporaries(folder);
+  if (removeLeftovers) platform::removeStaleTemporaries(folder);
   return platform::checkCreatable((fs::path(folder) / firstPicture).string());
 }
 
@@ -257,7 +259,10 @@ std::string writePartRecord(const CaptureOptions& options, const RangeFrames& fr
 std::string preparePart(const CaptureOptions& options, const RangeFrames& frames,
                         std::vector<bool>* kept) {
   const int k = options.partIndex, n = options.partCount;
-  if (std::string refusal = prepareFrameFolder(options.output, partName(k, n) + ".done");
+  // The parts folder is shared by parts running on other machines: only the part's own folder,
+  // which no other part writes, is cleared of leftovers.
+  if (std::string refusal =
+          prepareFrameFolder(options.output, partName(k, n) + ".done", /*removeLeftovers=*/false);
       !refusal.empty()) {
     return refusal;
   }

@@ -299,10 +299,17 @@ TEST_F(IntroCaptureTest, PartsJoinIntoTheVideoOfOneCapture) {
   // 12 frames in 5 parts of 2 or 3, anti-aliased, across the first scene boundary.
   const std::string range = "--from 0.5 --to 1.7 --fps 10 --size 64x48 --samples 4 ";
   const std::string parts = at("parts");
+  // What a part on another machine is writing: its process id means nothing here, so no part
+  // may take it for a leftover of a killed run.
+  fs::create_directories(folder / "parts");
+  const std::string elsewhere =
+      platform::temporaryNameFor((folder / "parts" / "part-3-of-5.done").string(), "", 999999);
+  std::ofstream(elsewhere) << "being written on another machine";
   for (int k = 4; k >= 0; --k) {  // in any order
     const RunResult run = runCapture(range + "--part " + std::to_string(k) + "/5 " + parts);
     ASSERT_EQ(run.exitCode, 0) << run.output;
   }
+  EXPECT_TRUE(fs::exists(elsewhere));
   // A part run again after it stopped keeps the frames it wrote and draws the rest.
   fs::remove(folder / "parts" / "part-2-of-5" / "000010.png");
   fs::remove(folder / "parts" / "part-2-of-5.done");

@@ -11,6 +11,12 @@ void HeardTimeCounter::followSong() {
   following_ = true;
 }
 
+void HeardTimeCounter::songMoved(std::uint32_t songMilliseconds) {
+  if (!following_) return;
+  last_ = songStart_ + songMilliseconds;
+  lastTick_ = tick_();
+}
+
 std::uint32_t HeardTimeCounter::read() {
   const std::uint32_t tick = tick_();
   if (!started_) {

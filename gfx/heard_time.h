@@ -20,6 +20,10 @@ class HeardTimeCounter {
   // now.
   void followSong();
 
+  // The song was moved to `songMilliseconds` (a player went to a moment of it): the counter
+  // jumps to where that moment is heard, backwards too. Only while following the song.
+  void songMoved(std::uint32_t songMilliseconds);
+
   // The counter now, in milliseconds. Never goes backwards: when the song is heard later than
   // the counter has already gone (it stalled while the counter ran on the tick), the counter
   // waits for it.

@@ -1,7 +1,9 @@
 // Keys of the running show. The music is not touched by any of them: pausing or rewinding moves
-// the pictures out of step with it.
+// the pictures out of step with it. A player's seek (a web page's) moves both together.
 #include "host/window_procedure.h"
 
+#include "host/show_seek.h"
+#include "platform/window/player.h"
 #include "scene/scene_timeline.h"
 
 bool paused = true;
@@ -26,6 +28,9 @@ std::intptr_t mainWindowProcedure(platform::Window* window, std::uint32_t messag
         platform::setWindowTitle(window, kResumedTitle);
       }
       if (wParam == platform::kKeyR) SceneTimeline::instance()->elapsed = 0.0f;
+      return 0;
+    case platform::kMessageSeek:
+      seekShow(static_cast<std::uint32_t>(wParam));
       return 0;
     default:
       return platform::defaultWindowProcedure(window, message, wParam, lParam);

@@ -35,6 +35,12 @@ Result startAudioPlayback(const AudioBuffer& buffer);
 // Closes the device. Does nothing when nothing plays.
 void stopAudioPlayback();
 
+// Moves playback to `frame` of the buffer (at most its frameCount), for a player that goes to a
+// moment of the song: the device plays on from there, and the heard position (below) jumps there,
+// backwards too, the one exception to its never going back. kFail when nothing plays, and on the
+// desktop, whose programs have no player that asks for it.
+Result seekAudioPlayback(std::uint64_t frame);
+
 // The sound driver playing now ("wasapi", "pulseaudio", "alsa", "dummy", ...); "" when nothing
 // plays.
 std::string audioDriverName();

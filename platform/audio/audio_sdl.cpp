@@ -122,6 +122,8 @@ void stopAudioPlayback() {
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+Result seekAudioPlayback(std::uint64_t) { return kFail; }
+
 std::string audioDriverName() {
   if (playback.device == 0) return "";
   const char* driver = SDL_GetCurrentAudioDriver();

@@ -141,6 +141,20 @@ void stopAudioPlayback() {
   playback.playing = false;
 }
 
+Result seekAudioPlayback(std::uint64_t frame) {
+  if (!playback.playing) return kFail;
+  // What was scheduled from the old place is dropped; the new place is scheduled as soon as its
+  // frames are written (at once where the song is rendered that far).
+  web_audio_stop();
+  const std::uint64_t place = std::min<std::uint64_t>(frame, playback.buffer.frameCount);
+  playback.scheduled = place;
+  playback.nextStart = 0;
+  playback.segments.clear();
+  playback.lastHeard = place;
+  scheduleAhead(0);
+  return kOk;
+}
+
 std::string audioDriverName() {
   if (!playback.playing) return "";
   return playback.audible ? "webaudio" : "silent";

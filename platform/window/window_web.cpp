@@ -4,6 +4,7 @@
 // Nothing arrives while the program runs: the browser delivers input only while the page waits
 // for it (showFrameAndWait, getMessage). Keys pressed during loading therefore wait in the queue
 // until the main loop takes them, as they do on the desktop.
+#include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/window/message_queue.h"
+#include "platform/window/player.h"
 #include "platform/window/web_page.h"
 #include "platform/window/window.h"
 
@@ -215,6 +217,11 @@ int getMessage(Message* message) {
   // A dialog's loop ends; the program may go on (Run) or end (Close): the page learns which.
   web_quit_taken(static_cast<int>(taken.wParam));
   return 0;
+}
+
+// The page's player goes to a moment of the show (page.js): a message to the show's window.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_player_seek(std::uint32_t milliseconds) {
+  if (Window* window = keyWindow()) append(window, kMessageSeek, milliseconds, 0);
 }
 
 // ---- The page's side for the other web forms ---------------------------------------------------

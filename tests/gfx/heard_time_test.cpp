@@ -78,4 +78,38 @@ TEST(HeardTimeCounter, FollowsTheHeardSongAndRunsOnTheTickWithoutIt) {
   }
 }
 
+TEST(HeardTimeCounter, JumpsWithTheSongWhenAPlayerMovesIt) {
+  struct Move {
+    const char* what;
+    bool follow;
+    std::uint32_t toMs;        // the song's new place
+    std::uint32_t expected;    // the counter right after, and 100 ms of song later
+    std::uint32_t expectedLater;
+  };
+  // The song started at counter 1000 and has been heard for 4 s.
+  const Move moves[] = {
+      {"back to an earlier moment", true, 1500, 2500, 2600},
+      {"back to the start", true, 0, 1000, 1100},
+      {"on to a later moment", true, 60000, 61000, 61100},
+      {"before the song follows, the counter keeps the tick", false, 1500, 5000, 5100},
+  };
+  for (const Move& m : moves) {
+    SCOPED_TRACE(m.what);
+    HeardTimeCounter counter(readFakeHeard, readFakeTick);
+    fakeTick = 1000;
+    fakeHeard = {};
+    counter.read();
+    if (m.follow) counter.followSong();
+    fakeTick = 5000;
+    fakeHeard = heardAt(4000);
+    counter.read();
+    counter.songMoved(m.toMs);
+    fakeHeard = m.follow ? heardAt(m.toMs) : platform::AudioPosition{};
+    EXPECT_EQ(counter.read(), m.expected);
+    fakeTick = 5100;
+    fakeHeard = m.follow ? heardAt(m.toMs + 100) : platform::AudioPosition{};
+    EXPECT_EQ(counter.read(), m.expectedLater);
+  }
+}
+
 }  // namespace

@@ -84,6 +84,7 @@ async function openPage(address, viewport = DESKTOP) {
 try {
   await phoneSession();
   await showSession();
+  await linkToAMoment();
   await framesMatch();
 } catch (error) {
   check('the pass ran to its end', false, String(error && error.stack || error));
@@ -246,6 +247,7 @@ async function showSession() {
 
   await firstMinute(page, lines);
   await pageControls(page, lines);
+  await timelineMoves(page, lines);
 
   // (The checkerboard render scale alternates its pixels every frame, paused or not: the title
   // and the timing marks tell the pause.)
@@ -323,6 +325,51 @@ async function firstMinute(page, lines) {
       longest.ms <= LONGEST_GAP_MS, `longest gap ${longest.ms.toFixed(0)} ms`);
   check(`the sound never ran dry in the first ${MEASURED_SHOW_SECONDS} s`, sound.underruns === 0,
     JSON.stringify(sound));
+}
+
+// The last frame's show time and the heard song's, in seconds, a moment after a move.
+async function whereAfter(page, lines, ms) {
+  await sleep(ms);
+  const heard = (await page.evaluate(() => Module.webAudioState())).heard / 44100;
+  const marks = lines.map((line) => FRAME_MARK.exec(line)).filter(Boolean);
+  return { heard, pictures: Number(marks[marks.length - 1][4]) };
+}
+
+// The timeline and restart move the pictures and the music together.
+async function timelineMoves(page, lines) {
+  await page.mouse.move(350, 350);
+  await page.evaluate(() => {
+    const timeline = document.getElementById('timeline');
+    timeline.value = '20';
+    timeline.dispatchEvent(new Event('input'));
+    timeline.dispatchEvent(new Event('change'));
+  });
+  const moved = await whereAfter(page, lines, 1500);
+  check('the timeline moves pictures and music to the moment', moved.heard >= 20 &&
+    moved.heard < 23 && moved.pictures >= 20 && moved.pictures < 23, JSON.stringify(moved));
+  await page.mouse.move(360, 360);
+  await page.click('#restart');
+  const restarted = await whereAfter(page, lines, 1500);
+  check('restart takes both back to the start', restarted.heard < 3 && restarted.pictures < 3,
+    JSON.stringify(restarted));
+}
+
+// A link to a moment: the show opens there after Run, pictures and music; where the song is not
+// made yet, the page says that it waits for it.
+async function linkToAMoment() {
+  const { page, lines } = await openPage(`${url}?t=250&timing=1`);
+  await page.waitForSelector('.dialog');
+  await clickLabel(page, 'Fullscreen');
+  await clickButton(page, 'Run');
+  const words = await page.waitForFunction(() => {
+    const words = document.getElementById('loading-words').textContent;
+    return !document.getElementById('loading').hidden && /still being made/.test(words) && words;
+  }, { timeout: LONG }).then((handle) => handle.jsonValue(), () => null);
+  check('a moment the song has not reached yet: the page says it waits', words !== null, words);
+  const where = await whereAfter(page, lines, 1000);
+  check('?t=250 opens the show at 250 s, pictures and music', where.heard === 250 &&
+    where.pictures >= 249.9 && where.pictures < 251, JSON.stringify(where));
+  await page.close();
 }
 
 // The player's controls: shown by a mouse move, gone again while the show plays; pause holds

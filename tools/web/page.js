@@ -81,16 +81,59 @@
     showControls();
   }).observe(stage, { attributes: true, attributeFilter: ['hidden'] });
 
+  // --- Going to a moment: the timeline, restart and ?t=SECONDS --------------------------------
+  var timeline = document.getElementById('timeline');
+  var dragging = false;
+  var pendingSeek = null;     // the frame gone to, until it is heard
+  var linkedMoment = Number(new URLSearchParams(location.search).get('t'));
+  function seek(seconds) {
+    var state = audio();
+    if (!state || state.frames === 0 || ended) return;
+    var frame = Math.round(Math.max(0, Math.min(seconds, state.frames / 44100)) * 44100);
+    pendingSeek = frame;
+    Module._web_player_seek(Math.round(frame * 1000 / 44100));
+  }
+  timeline.addEventListener('input', function () {
+    dragging = true;
+    showControls();
+  });
+  timeline.addEventListener('change', function () {
+    dragging = false;
+    seek(Number(timeline.value));
+    canvas.focus();
+  });
+
   function updatePlayer() {
     var state = audio();
     if (!state || state.frames === 0) return;
     // The song plays: the loading is over once it is heard (or at once without sound).
-    if (!loading.hidden && (state.heard > 0 || state.state !== 'running')) {
+    if (!loading.hidden && pendingSeek === null &&
+        (state.heard > 0 || state.state !== 'running')) {
       loading.hidden = true;
       showControls();
+      // A link to a moment opens the show there, once.
+      if (linkedMoment > 0) seek(linkedMoment);
+      linkedMoment = 0;
+    }
+    // Where the song is not made yet, the show waits for it, and the page says so.
+    if (pendingSeek !== null && !ended) {
+      var ready = Module._web_audio_frames_ready();
+      if (state.heard >= pendingSeek && (state.heard > pendingSeek || ready > pendingSeek)) {
+        pendingSeek = null;
+        loading.hidden = true;
+      } else if (ready < pendingSeek + 44100 / 2) {
+        loadingWords.textContent = 'The song is still being made: ready up to ' +
+          clock(ready / 44100) + ', going to ' + clock(pendingSeek / 44100) + '…';
+        loading.hidden = false;
+      }
+    }
+    if (!dragging) {
+      timeline.max = String(state.frames / 44100);
+      timeline.value = String(state.heard / 44100);
     }
     document.getElementById('time').textContent =
-      clock(state.heard / 44100) + ' / ' + clock(state.frames / 44100);
+      clock((dragging ? Number(timeline.value) : state.heard / 44100)) + ' / ' +
+      clock(state.frames / 44100);
     var play = document.getElementById('play');
     play.textContent = state.pausedByPage ? '▶' : '❚❚';
     play.setAttribute('aria-label', state.pausedByPage ? 'Play' : 'Pause');
@@ -121,6 +164,7 @@
     var state = audio();
     if (state) Module.webAudioPause(!state.pausedByPage);
   });
+  control('restart', function () { seek(0); });
   control('mute', function () {
     var state = audio();
     if (state) Module.webAudioVolume(state.volume || 1, !state.muted);

@@ -18,6 +18,7 @@
 #include "platform/audio/audio.h"
 #include "platform/os/idle_work.h"
 #include "platform/os/program_name.h"
+#include "platform/window/web_page.h"
 
 extern "C" {
 int web_audio_start();
@@ -87,6 +88,8 @@ bool scheduleAhead(double) {
     const std::uint64_t available = written > playback.scheduled ? written - playback.scheduled : 0;
     const bool dueSoon = playback.nextStart < now + 2 * kScheduleLeadSeconds;
     const bool atEnd = written == playback.buffer.frameCount;
+    // Nothing queued and nothing written to queue: the sound (and the pictures) wait.
+    web::setSoundWaitsForSong(available == 0 && playback.nextStart < now + kScheduleLeadSeconds);
     if (available == 0 || (available < kChunkFrames && !dueSoon && !atEnd)) break;
     const auto count = static_cast<std::uint32_t>(std::min<std::uint64_t>(kChunkFrames, available));
     copyReadyFrames(playback.buffer, static_cast<std::uint32_t>(written), playback.scheduled,

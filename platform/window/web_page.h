@@ -32,6 +32,10 @@ void setFitWindowChoice(bool fit);
 // lives until the process ends.
 Window* createPageWindow(const char* title, WindowProcedure procedure);
 
+// The sound waits for song frames not written yet (a seek ahead of the render): the pictures
+// stand still meanwhile, so the idle work, which writes them, gets most of each frame.
+void setSoundWaitsForSong(bool waits);
+
 // Wakes a getMessage that waits for a message; called whenever a message is queued.
 void wakeMessageWaiter();
 

@@ -45,6 +45,10 @@ namespace {
 // What a page waiting for the browser gets done meanwhile, per animation frame (about 16.7 ms at
 // 60 Hz): the rest belongs to the browser, which draws the picture and delivers input.
 constexpr double kIdleBudgetPerFrameMs = 8.0;
+// While the sound waits for the song to be written, pictures that stand still get drawn anyway:
+// the idle work then takes this much of each frame.
+constexpr double kIdleBudgetWhileSoundWaitsMs = 150.0;
+bool soundWaitsForSong = false;
 
 struct WindowSystem {
   std::vector<std::unique_ptr<Window>> windows;
@@ -230,7 +234,7 @@ namespace web {
 
 void showFrameAndWait(Window*) {
   WindowSystem& system = windowSystem();
-  runIdleWork(kIdleBudgetPerFrameMs);
+  runIdleWork(soundWaitsForSong ? kIdleBudgetWhileSoundWaitsMs : kIdleBudgetPerFrameMs);
   web_wait_for_frame();
   if (system.textShown) {
     web_hide_text();
@@ -239,6 +243,8 @@ void showFrameAndWait(Window*) {
 }
 
 void setFitWindowChoice(bool fit) { windowSystem().fitChosen = fit; }
+
+void setSoundWaitsForSong(bool waits) { soundWaitsForSong = waits; }
 
 Window* createPageWindow(const char* title, WindowProcedure procedure) {
   auto window = std::make_unique<Window>();

@@ -190,14 +190,19 @@ async function phoneSession() {
 // The page that says how the show ended: its title and the one button, laid out like the rest;
 // the button leads back to the setup.
 async function endPage(page, name, screen, title, button) {
+  const stage = await page.evaluate(() => !document.getElementById('stage').hidden);
+  check(`${name}: the show's stage is gone`, !stage);
+  await endPageShown(page, name, screen, title, button);
+}
+
+async function endPageShown(page, name, screen, title, button) {
   const shown = await page.evaluate(() => ({
     title: document.getElementById('notice-title').textContent,
     text: document.getElementById('notice-text').textContent,
     button: document.getElementById('again').hidden ? '' : document.getElementById('again').textContent,
-    stage: !document.getElementById('stage').hidden,
   }));
   check(`${name}: the page says what happened`, title.test(shown.title) &&
-    shown.button === button && !shown.stage, JSON.stringify(shown));
+    shown.button === button, JSON.stringify(shown));
   await layoutHolds(page, name, screen);
 }
 
@@ -355,11 +360,13 @@ async function timelineMoves(page, lines) {
 }
 
 // A link to a moment: the show opens there after Run, pictures and music; where the song is not
-// made yet, the page says that it waits for it.
+// made yet, the page says that it waits for it. Near the end, the song then plays out, and the
+// page says that this was all, over the last picture.
 async function linkToAMoment() {
-  const { page, lines } = await openPage(`${url}?t=250&timing=1`);
+  const { page, lines } = await openPage(`${url}?t=256&timing=1`);
   await page.waitForSelector('.dialog');
   await clickLabel(page, 'Fullscreen');
+  const runAt = Date.now();
   await clickButton(page, 'Run');
   const words = await page.waitForFunction(() => {
     const words = document.getElementById('loading-words').textContent;
@@ -367,8 +374,16 @@ async function linkToAMoment() {
   }, { timeout: LONG }).then((handle) => handle.jsonValue(), () => null);
   check('a moment the song has not reached yet: the page says it waits', words !== null, words);
   const where = await whereAfter(page, lines, 1000);
-  check('?t=250 opens the show at 250 s, pictures and music', where.heard === 250 &&
-    where.pictures >= 249.9 && where.pictures < 251, JSON.stringify(where));
+  check('?t=256 opens the show at 256 s, pictures and music', where.heard === 256 &&
+    where.pictures >= 255.9 && where.pictures < 257, JSON.stringify(where));
+
+  const over = await page.waitForFunction(() => !document.getElementById('notice').hidden,
+    { timeout: LONG }).then(() => true, () => false);
+  figure(`song made to its end and played out ${((Date.now() - runAt) / 1000).toFixed(1)} s ` +
+    'after Run');
+  check('the song\'s end: the page says so over the last picture', over &&
+    await page.evaluate(() => !document.getElementById('stage').hidden));
+  if (over) await endPageShown(page, 'song-over', 'desktop', /^The show is over$/, 'Watch again');
   await page.close();
 }
 

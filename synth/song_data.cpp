@@ -128,50 +128,50 @@ constexpr std::uint8_t patterns[] = {
       0,  78,   1,   1,   0,  74,   1,   1,   0,  69,   1,   1,   0,  78,   1,   1,  // 113
       0,  81,   1,   1,   0,  81,   1,   1,   0,  78,   1,   1,   0,   0,   0,   0,  // 114
       0,  66,   1,   1,   0,  66,   1,   1,   0,  62,   1,   1,   0,  38,   1,   1,  // 115
-      0,  64,   1,   1,   0,  64,   1,   1,   0,  67,   1,   1,   0,  76,   1,   1,  // 116
-     52,   1,   1,  67,   0,   0,  71,   1,   0,  76,   1,  71,   0,   0,  67,   1,  // 117
-      0,  64,   1,  67,   0,   0,  72,   1,   0,  76,   1,  72,   0,   0,  67,   1,  // 118
-      0,  71,   1,  74,   0,   0,  79,   1,   0,  83,   1,  79,   0,   0,  74,   1,  // 119
-      0,  86,   1,  81,   0,   0,  78,   1,   0,  74,   1,  78,   0,   0,  81,   1,  // 120
-      0,  72,   1,   1,   0,   0,  76,   1,   1,   0,  79,   1,   1,   0,   0,   0,  // 121
-      0,  72,   1,   1,   1,   0,  76,   1,   1,   1,   0,   0,   0,   0,   0,   0,  // 122
-      0,  74,   1,   1,   1,   0,  79,   1,   1,   1,   0,   0,   0,   0,   0,   0,  // 123
-      0,  74,   1,   1,   0,   0,  78,   1,   1,   0,  81,   1,   1,   0,   0,   0,  // 124
-      0,  74,   1,   1,   1,   0,  78,   1,   1,   1,   0,   0,   0,   0,   0,   0,  // 125
-      0,  71,   1,   1,   1,   0,  76,   1,   1,   1,   0,   0,   0,   0,   0,   0,  // 126
-      0,  67,   1,   1,   0,   0,  72,   1,   1,   0,  76,   1,   1,   0,   0,   0,  // 127
-      0,  67,   1,   1,   1,   0,  72,   1,   1,   1,   0,   0,   0,   0,   0,   0,  // 128
-      0,  71,   1,   1,   1,   0,  74,   1,   1,   1,   0,   0,   0,   0,   0,   0,  // 129
-      0,  69,   1,   1,   0,   0,  74,   1,   1,   0,  78,   1,   1,   0,   0,   0,  // 130
-      0,  69,   1,   1,   1,   0,  74,   1,   1,   1,   0,   0,   0,   0,   0,   0,  // 131
-      0,  86,   1,   1,   1,   1,   1,   1,   1,   1,   1,   1,   1,   0,   0,   0,  // 132
-     62,   1,   1,   1,   1,   1,   1,   1,   1,   1,   1,   1,   1,   1,   1,   1,  // 133
-     72,   1,   1,   1,   1,   1,   1,   1,   1,   1,   1,   1,   1,   1,   1,   1,  // 134
+      0,  64,   1,   1,   0,  67,   1,   1,   0,  71,   1,   1,   0,  67,   1,   1,  // 116
+      0,  64,   1,   1,   0,  64,   1,   1,   0,  67,   1,   1,   0,  76,   1,   1,  // 117
+     52,   1,   1,  67,   0,   0,  71,   1,   0,  76,   1,  71,   0,   0,  67,   1,  // 118
+      0,  64,   1,  67,   0,   0,  72,   1,   0,  76,   1,  72,   0,   0,  67,   1,  // 119
+      0,  71,   1,  74,   0,   0,  79,   1,   0,  83,   1,  79,   0,   0,  74,   1,  // 120
+      0,  86,   1,  81,   0,   0,  78,   1,   0,  74,   1,  78,   0,   0,  81,   1,  // 121
+      0,  72,   1,   1,   0,   0,  76,   1,   1,   0,  79,   1,   1,   0,   0,   0,  // 122
+      0,  72,   1,   1,   1,   0,  76,   1,   1,   1,   0,   0,   0,   0,   0,   0,  // 123
+      0,  74,   1,   1,   1,   0,  79,   1,   1,   1,   0,   0,   0,   0,   0,   0,  // 124
+      0,  74,   1,   1,   0,   0,  78,   1,   1,   0,  81,   1,   1,   0,   0,   0,  // 125
+      0,  74,   1,   1,   1,   0,  78,   1,   1,   1,   0,   0,   0,   0,   0,   0,  // 126
+      0,  71,   1,   1,   1,   0,  76,   1,   1,   1,   0,   0,   0,   0,   0,   0,  // 127
+      0,  67,   1,   1,   0,   0,  72,   1,   1,   0,  76,   1,   1,   0,   0,   0,  // 128
+      0,  67,   1,   1,   1,   0,  72,   1,   1,   1,   0,   0,   0,   0,   0,   0,  // 129
+      0,  71,   1,   1,   1,   0,  74,   1,   1,   1,   0,   0,   0,   0,   0,   0,  // 130
+      0,  69,   1,   1,   0,   0,  74,   1,   1,   0,  78,   1,   1,   0,   0,   0,  // 131
+      0,  69,   1,   1,   1,   0,  74,   1,   1,   1,   0,   0,   0,   0,   0,   0,  // 132
+      0,  86,   1,   1,   1,   1,   1,   1,   1,   1,   1,   1,   1,   0,   0,   0,  // 133
+     62,   1,   1,   1,   1,   1,   1,   1,   1,   1,   1,   1,   1,   1,   1,   1,  // 134
      40,   0,   0,   0,   0,   0,   0,   0,   0,   0,  40,   0,   0,   0,   0,   0,  // 135
      40,   1,   1,   0,   0,   0,  40,   1,   0,   0,   0,   0,   0,   0,  40,   0,  // 136
      40,   0,   0,   0,   0,   0,  40,   0,   0,   0,  40,   0,  40,   0,  40,   0,  // 137
      40,   0,   0,   0,   0,   0,  40,   0,   0,   0,  40,   0,   0,   0,   0,   0,  // 138
      40,   0,   0,   0,   0,   0,  40,   0,  40,   0,   0,   0,   0,   0,   0,   0,  // 139
-     40,   0,   0,   0,   0,   0,   0,   0,  40,   0,   0,   0,   0,   0,   0,   0,  // 140
-     40,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,  // 141
-     40,   0,   0,   0,  40,   0,   0,   0,  40,   0,   0,   0,  40,   0,   0,   0,  // 142
-     40,   0,   0,   0,  40,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,  // 143
-      0,   0,   0,   0,   0,   0,   0,   0,  48,   0,   0,   0,  48,   0,   0,   0,  // 144
-      0,   0,   0,  48,   0,  46,   0,   0,   0,  48,   0,   0,   0,  48,   0,   0,  // 145
-      0,   0,   0,   0,   0,   0,  48,   0,  48,   0,  48,   0,   0,   0,  48,   0,  // 146
+     72,   1,   1,   1,   1,   1,   1,   1,   1,   1,   1,   1,   1,   1,   1,   1,  // 140
+     40,   0,   0,   0,   0,   0,   0,   0,  40,   0,   0,   0,   0,   0,   0,   0,  // 141
+     40,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,  // 142
+     40,   0,   0,   0,  40,   0,   0,   0,  40,   0,   0,   0,  40,   0,   0,   0,  // 143
+     40,   0,   0,   0,  40,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,  // 144
+      0,   0,   0,   0,   0,   0,   0,   0,  48,   0,   0,   0,  48,   0,   0,   0,  // 145
+      0,   0,   0,  48,   0,  46,   0,   0,   0,  48,   0,   0,   0,  48,   0,   0,  // 146
       0,   0,  43,   0,  52,   1,   0,   0,   0,   0,  52,   0,   0,   0,   0,   0,  // 147
-      0,   0,  48,   0,   0,   0,  48,   0,   0,   0,  48,   0,   0,   0,  48,   0,  // 148
-      0,   0,  48,   0,  46,  50,  48,   1,   0,   0,  48,   0,  46,  50,  53,   1,  // 149
-      0,   0,  48,  50,   0,   0,  48,  50,   0,   0,  48,  50,   0,   0,  46,  53,  // 150
-      0,   0,  48,   1,   0,   0,  48,   1,   0,   0,  48,   1,   0,   0,  48,   1,  // 151
-      0,   0,   0,   0,   0,   0,   0,   0,  47,   0,  45,   0,  43,   0,  40,   0,  // 152
-      0,   0,   0,   0,  47,   0,   0,   0,   0,   0,   0,   0,  47,   0,   0,   0,  // 153
-      0,   0,   0,   0,  47,   0,   0,   0,   0,   0,  50,   0,  47,   0,  43,  40,  // 154
-      0,   0,   0,   0,   0,   0,   0,   0,  47,   0,   0,   0,   0,   0,   0,   0,  // 155
-      0,   0,   0,   0,   0,   0,   0,   0,  45,   0,   0,   0,   0,   0,   0,   0,  // 156
-     47,   0,   0,   0,  47,   0,   0,   0,  47,   0,  47,   0,  47,  47,  50,  52,  // 157
-      0,   0,   0,   0,   0,   0,   0,   0,  52,   0,  50,   0,  47,  45,  43,  40,  // 158
-      0,   0,   0,   0,  47,   0,   0,   0,   0,   0,   0,   0,  45,   0,   0,   0,  // 159
+      0,   0,   0,   0,   0,   0,  48,   0,  48,   0,  48,   0,   0,   0,  48,   0,  // 148
+      0,   0,  48,   0,   0,   0,  48,   0,   0,   0,  48,   0,   0,   0,  48,   0,  // 149
+      0,   0,  48,   0,  46,  50,  48,   1,   0,   0,  48,   0,  46,  50,  53,   1,  // 150
+      0,   0,  48,  50,   0,   0,  48,  50,   0,   0,  48,  50,   0,   0,  46,  53,  // 151
+      0,   0,  48,   1,   0,   0,  48,   1,   0,   0,  48,   1,   0,   0,  48,   1,  // 152
+      0,   0,   0,   0,   0,   0,   0,   0,  47,   0,  45,  43,  40,   0,   0,   0,  // 153
+      0,   0,   0,   0,  47,   0,   0,   0,   0,   0,   0,   0,  47,   0,   0,   0,  // 154
+      0,   0,   0,   0,  47,   0,   0,   0,   0,   0,  50,   0,  47,  43,  40,   0,  // 155
+      0,   0,   0,   0,  47,   0,   0,   0,   0,   0,   0,   0,  45,   0,   0,   0,  // 156
+     47,   0,   0,  47,  47,   0,   0,   0,  47,   0,  47,  47,  50,  52,   0,   0,  // 157
+      0,   0,  47,   0,   0,   0,  47,   0,   0,   0,  50,   0,   0,   0,  52,   0,  // 158
+      0,   0,   0,   0,   0,   0,  47,   0,   0,   0,   0,   0,   0,   0,  45,   0,  // 159
       0,   0,   0,   0,  28,   1,   0,   0,   0,   0,   0,   0,  28,   1,   0,   0,  // 160
       0,   0,   0,   0,   0,   0,   0,   0,   0,   0,  28,   1,   0,   0,   0,   0,  // 161
       0,   0,   0,   0,  28,   1,   0,   0,  28,   1,   0,   0,  28,   1,   0,   0,  // 162
@@ -247,15 +247,15 @@ constexpr std::uint8_t patternOrder[] = {
       0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,  // slots 64-79
       0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,  // slots 80-95
       0,   0,   0,   0,   0,   0,   0,   0,   0,  99, 100, 101, 102, 103, 104, 105,  // slots 96-111
-    106, 107, 108, 109, 110, 111, 112, 113, 114,  99, 100, 101, 116,   0,   0,   0,  // slots 112-127
+    106, 107, 108, 109, 110, 111, 112, 113, 114, 116, 100, 101, 117,   0,   0,   0,  // slots 112-127
       0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,  // slots 128-140
     // track 6
       0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,  // slots 0-15
       0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,  // slots 16-31
       0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,  // slots 32-47
-      0,   0,   0, 117, 117, 118, 118, 119, 119, 120, 120, 117, 117, 118, 118, 119,  // slots 48-63
-    119, 120, 120,   0,   0,   0,   0,   0, 121, 122, 123, 123, 124, 125, 126, 126,  // slots 64-79
-    127, 128, 129, 129, 130, 131, 126, 126, 132,   0,   0,   0,   0,   0,   0,   0,  // slots 80-95
+      0,   0,   0, 118, 118, 119, 119, 120, 120, 121, 121, 118, 118, 119, 119, 120,  // slots 48-63
+    120, 121, 121,   0,   0,   0,   0,   0, 122, 123, 124, 124, 125, 126, 127, 127,  // slots 64-79
+    128, 129, 130, 130, 131, 132, 127, 127, 133,   0,   0,   0,   0,   0,   0,   0,  // slots 80-95
       0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,  // slots 96-111
       0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,  // slots 112-127
       0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,  // slots 128-140
@@ -264,41 +264,41 @@ constexpr std::uint8_t patternOrder[] = {
       0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,  // slots 16-31
       0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,  // slots 32-47
       0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,  // slots 48-63
-      0,   0,   0,   0,   0,   0,   0,   0,   3,   4, 133,   4,   3,   7,   4,   2,  // slots 64-79
+      0,   0,   0,   0,   0,   0,   0,   0,   3,   4, 134,   4,   3,   7,   4,   2,  // slots 64-79
      97,   4,   5,   4,   6,   4,  41,   2,   0,   0,   0,   0,   0,   0,   0,   0,  // slots 80-95
       0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,  // slots 96-111
-      0,   0,   0,   0,   0,   0,   0,   0,   0,  40,   4, 134,   2,  41,   4,  98,  // slots 112-127
+      0,   0,   0,   0,   0,   0,   0,   0,   0,  40,   4, 140,   2,  41,   4,  98,  // slots 112-127
       2,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,  // slots 128-140
     // track 8
       0,   0,   0,   0, 135,   8,   8,   8, 135,   8,   8,   8, 136, 137, 138, 139,  // slots 0-15
-    140, 140, 140, 140, 140, 140, 140, 140, 141, 141, 141, 141, 141, 141, 141, 141,  // slots 16-31
-      0,   0, 142, 142, 142, 142, 142, 142, 142, 142, 142, 142, 142, 142, 142, 142,  // slots 32-47
-    142, 142, 142, 142, 142, 142, 142, 142, 142, 142, 142, 142, 142, 142, 142, 142,  // slots 48-63
-    142, 142, 142,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,  // slots 64-79
-    140, 140, 140, 140, 140, 140, 140, 140, 140, 140, 140, 140, 140, 140, 140, 140,  // slots 80-95
-    140, 140, 140, 140, 140, 140, 140, 140,   0, 142, 142, 142, 142, 142, 142, 142,  // slots 96-111
-    142, 142, 142, 142, 142, 142, 142, 142, 142, 142, 142, 142, 142, 142, 142, 142,  // slots 112-127
-    143, 140, 140, 140, 140, 140, 140, 140, 140, 141,   0,   0,   0,  // slots 128-140
+    141, 141, 141, 141, 141, 141, 141, 141, 142, 142, 142, 142, 142, 142, 142, 142,  // slots 16-31
+      0,   0, 143, 143, 143, 143, 143, 143, 143, 143, 143, 143, 143, 143, 143, 143,  // slots 32-47
+    143, 143, 143, 143, 143, 143, 143, 143, 143, 143, 143, 143, 143, 143, 143, 143,  // slots 48-63
+    143, 143, 143,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,  // slots 64-79
+    141, 141, 141, 141, 141, 141, 141, 141, 141, 141, 141, 141, 141, 141, 141, 141,  // slots 80-95
+    141, 141, 141, 141, 141, 141, 141, 141,   0, 143, 143, 143, 143, 143, 143, 143,  // slots 96-111
+    143, 143, 143, 143, 143, 143, 143, 143, 143, 143, 143, 143, 143, 143, 143, 143,  // slots 112-127
+    144, 141, 141, 141, 141, 141, 141, 141, 141, 142,   0,   0,   0,  // slots 128-140
     // track 9
-      0,   0,   0,   0, 144, 144, 144, 144, 145, 146, 146, 146,   0, 145, 145, 145,  // slots 0-15
-    148, 148, 148, 148, 148, 148, 148, 149,   0,   0,   0,   0,   0,   0, 148, 149,  // slots 16-31
-    148, 148, 148, 148, 148, 148, 148, 148, 150, 150, 148, 148, 148, 148, 148, 148,  // slots 32-47
-    150, 150, 148, 148, 148, 148, 148, 148, 148, 150, 150, 148, 148, 148, 148, 148,  // slots 48-63
-    148, 150, 150,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,  // slots 64-79
+      0,   0,   0,   0, 145, 145, 145, 145, 146, 148, 148, 148,   0, 146, 146, 146,  // slots 0-15
+    149, 149, 149, 149, 149, 149, 149, 150,   0,   0,   0,   0,   0,   0, 149, 150,  // slots 16-31
+    149, 149, 149, 149, 149, 149, 149, 149, 151, 151, 149, 149, 149, 149, 149, 149,  // slots 32-47
+    151, 151, 149, 149, 149, 149, 149, 149, 149, 151, 151, 149, 149, 149, 149, 149,  // slots 48-63
+    149, 151, 151,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,  // slots 64-79
     147, 147, 147, 147, 147, 147, 147, 147, 147,   0,   0,   0,   0,   0,   0,   0,  // slots 80-95
-      0,   0,   0,   0,   0,   0,   0,   0, 144, 148, 148, 148, 148, 148, 148, 150,  // slots 96-111
-    150, 148, 148, 148, 148, 148, 148, 150, 150, 151, 151, 151, 151, 151, 151, 151,  // slots 112-127
-    150,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,  // slots 128-140
+      0,   0,   0,   0,   0,   0,   0,   0, 145, 149, 149, 149, 149, 149, 149, 151,  // slots 96-111
+    151, 149, 149, 149, 149, 149, 149, 151, 151, 152, 152, 152, 152, 152, 152, 152,  // slots 112-127
+    151,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,  // slots 128-140
     // track 10
-      0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0, 152,   0, 153, 154,  // slots 0-15
-    155, 155, 155, 156, 155, 155, 155, 154,   0,   0,   0,   0,   0,   0,   0,   0,  // slots 16-31
-      0, 157, 155, 155, 155, 156, 155, 155, 155, 154, 155, 155, 155, 156, 155, 155,  // slots 32-47
-    155, 154, 155,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,  // slots 48-63
-      0,   0, 154,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,  // slots 64-79
-      0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,  // slots 80-95
-      0,   0,   0,   0,   0,   0,   0,   0, 157, 155, 155, 155, 156, 155, 155, 155,  // slots 96-111
-    158, 155, 155, 155, 156, 155, 155, 155, 158, 159, 153, 159, 153, 159, 153, 159,  // slots 112-127
-    158,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,  // slots 128-140
+      0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0, 153,   0, 154, 155,  // slots 0-15
+    154, 156, 154, 156, 154, 156, 154, 155, 154, 156, 154, 156, 154, 156, 154, 156,  // slots 16-31
+      0, 157,   0,   0,   0,   0,   0,   0,   0, 158,   0,   0,   0,   0,   0,   0,  // slots 32-47
+      0, 158,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,  // slots 48-63
+      0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,  // slots 64-79
+    154, 156, 154, 156, 154, 156, 154, 155, 154,   0,   0,   0,   0,   0,   0,   0,  // slots 80-95
+      0, 154, 156, 154, 156, 154, 156, 154, 157,   0,   0,   0,   0,   0,   0,   0,  // slots 96-111
+    158,   0,   0,   0,   0,   0,   0,   0, 158,   0,   0,   0,   0,   0,   0,   0,  // slots 112-127
+    159,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,  // slots 128-140
     // track 11
       0,   0,   0,   0,   0,   0,   0,   0,   0, 160,   0,   0, 161,   0, 160, 160,  // slots 0-15
       0,   0, 160, 160,   0,   0,   0,   0, 162, 162,   0,   0, 162, 162,   0,   0,  // slots 16-31
@@ -316,7 +316,7 @@ constexpr std::uint8_t patternOrder[] = {
       0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,  // slots 48-63
       0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,  // slots 64-79
       0,   0,   0,   0,   0,   0,   0,   0,   0,  38,   4, 163,   4, 164,   4, 165,  // slots 80-95
-      2, 166,   4, 163,   4,  38, 134,  42,   2,   0,   0,   0,   0,   0,   0,   0,  // slots 96-111
+      2, 166,   4, 163,   4,  38, 140,  42,   2,   0,   0,   0,   0,   0,   0,   0,  // slots 96-111
       0, 164,   4, 166,   4,  54,   4, 165, 167,  54,   4, 168,   4, 169,   4,  54,  // slots 112-127
       2, 170,   4, 171,   2, 168,   4,   4,   2,  40,   0,   0,   0,  // slots 128-140
 };
@@ -374,20 +374,20 @@ constexpr std::uint8_t unitParams[] = {
     64, 64, 110, 64, 118, 86, 18,    // Oscillator Ramp Lfo: a cycle per beat, shaped nearly square, high from the kick on
     68, 100,                         // ModStore to unit 12 cutoff
     1,                               // Drop
-    64, 64, 32, 64, 80, 128, 2,      // Oscillator Ramp: a triangle, rounded towards a sine, starting from its zero crossing
-    64, 64, 64, 128, 64, 20, 2,      // Oscillator Ramp: a saw, for its overtones
-    76, 64, 64, 128, 64, 16, 2,      // Oscillator Ramp, an octave up
+    64, 64, 32, 64, 80, 72, 2,       // Oscillator Ramp: a triangle, rounded towards a sine, starting from its zero crossing
+    64, 64, 64, 128, 64, 24, 2,      // Oscillator Ramp: a saw, for its overtones
+    76, 64, 64, 64, 64, 88, 2,       // Oscillator Ramp: a triangle an octave up
     2,                               // Add
     2,                               // Add
     6, 255, 3,                       // Filter Low + High: a wide notch that the Lfo moves onto the bass (55 Hz) while the kick sounds and down to nothing between the kicks
-    20, 128, 1,                      // Filter Low: closed to about 170 Hz once the edge has passed
+    26, 128, 1,                      // Filter Low: closed to about 290 Hz once the edge has passed
     3,                               // Multiply
                                      // Split
     16, 100, 40, 40, 0, 0, 17, 1,    // Delay, 2 ticks: faint, echoes fill the ducks
     5,                               // Swap
     16, 100, 40, 40, 27, 20, 18, 1,  // Delay, 4 ticks, slowly moving
     5,                               // Swap
-    209, 9,                          // Output: little reverberation, which would fill the ducks too
+    104, 4,                          // Output: little reverberation, which would fill the ducks too
 
     // Instrument 2: two ramps, saturated, filtered and crushed.
     2, 70, 24, 62, 80,               // Envelope
@@ -401,7 +401,7 @@ constexpr std::uint8_t unitParams[] = {
     3,                               // Multiply
     36, 100, 60, 48, 0, 0, 19, 1,    // Delay, 4/3 tick
                                      // Split
-    43, 41,                          // Output
+    129, 124,                        // Output
 
     // Instrument 3: a sine bell through two short combs.
     2, 76, 0, 72, 40,                // Envelope
@@ -412,20 +412,20 @@ constexpr std::uint8_t unitParams[] = {
     5,                               // Swap
     56, 100, 88, 72, 0, 0, 21, 1,    // Delay, 160 samples
     5,                               // Swap
-    85, 114,                         // Output
+    31, 61,                          // Output
 
     // Instrument 4: a warm pad of two ramps and a sine, its brightness following a second envelope.
     40, 78, 96, 74, 93,              // Envelope: amplitude
     20, 76, 40, 70, 128,             // Envelope: tone
     80, 63,                          // ModStore to unit 7 gain
-    72, 84,                          // ModStore to unit 10 cutoff: the low cut sweeps from about 400 Hz down to 170 Hz, so the held pad keeps its fundamental
+    72, 84,                          // ModStore to unit 10 cutoff: the low cut sweeps from about 250 Hz down to 70 Hz, so the held pad keeps its fundamental in the low middle
     1,                               // Drop
     64, 60, 0, 128, 64, 60, 2,       // Oscillator Ramp
     76, 68, 40, 120, 64, 60, 2,      // Oscillator Ramp, an octave up
     76, 64, 0, 64, 64, 16, 1,        // Oscillator Sine, an octave up
     2,                               // Add
     2,                               // Add
-    15, 110, 2,                      // Filter High: the low end belongs to the bass and the kick
+    8, 110, 2,                       // Filter High: below the pad's notes, which the bass and kick have
     124, 128,                        // HoldShaper: saturated nearly to a square, loud for its peak, which must fit beside the kick's crest
     3,                               // Multiply
                                      // Split
@@ -433,7 +433,7 @@ constexpr std::uint8_t unitParams[] = {
     5,                               // Swap
     56, 96, 40, 96, 0, 0, 22, 1,     // Delay, 224 samples: a short, dark one on the right; the two sides differ, so the pad is wide
     5,                               // Swap
-    25, 6,                           // Output: little reverberation, whose tail would raise the peaks
+    6, 10,                           // Output: the room widens the pad
 
     // Instrument 5: a pulse and a ramp with opposed vibrato (the lead).
     30, 76, 84, 40, 36,              // Envelope: let go within 4 ms, as the kick strikes
@@ -454,7 +454,7 @@ constexpr std::uint8_t unitParams[] = {
     5,                               // Swap
     64, 84, 56, 48, 0, 0, 18, 1,     // Delay, 4 ticks: on the right, later and drier, so the echoes spread the lead
     5,                               // Swap
-    194, 67,                         // Output
+    112, 170,                        // Output: much of the room, which is wide
 
     // Instrument 6: a slow sine whose phase a chain of ramps modulates at the note's rate.
     4, 74, 40, 40, 36,               // Envelope: let go within 4 ms
@@ -469,20 +469,20 @@ constexpr std::uint8_t unitParams[] = {
     3,                               // Multiply
     24, 100, 48, 48, 0, 0, 17, 1,    // Delay, 2 ticks: faint, as its echoes run over the next kick
                                      // Split
-    209, 158,                        // Output
+    149, 213,                        // Output: much of the room, which is wide
 
     // Instrument 7: instrument 4 with a lower first gain.
     40, 78, 96, 74, 78,              // Envelope: amplitude
     20, 76, 40, 70, 128,             // Envelope: tone
     80, 63,                          // ModStore to unit 7 gain
-    72, 84,                          // ModStore to unit 10 cutoff: the low cut sweeps from about 400 Hz down to 170 Hz, so the held pad keeps its fundamental
+    72, 84,                          // ModStore to unit 10 cutoff: the low cut sweeps from about 250 Hz down to 70 Hz, so the held pad keeps its fundamental in the low middle
     1,                               // Drop
     64, 60, 0, 128, 64, 60, 2,       // Oscillator Ramp
     76, 68, 40, 120, 64, 60, 2,      // Oscillator Ramp, an octave up
     76, 64, 0, 64, 64, 16, 1,        // Oscillator Sine, an octave up
     2,                               // Add
     2,                               // Add
-    15, 110, 2,                      // Filter High: the low end belongs to the bass and the kick
+    8, 110, 2,                       // Filter High: below the pad's notes, which the bass and kick have
     124, 128,                        // HoldShaper: saturated nearly to a square, loud for its peak, which must fit beside the kick's crest
     3,                               // Multiply
                                      // Split
@@ -490,7 +490,7 @@ constexpr std::uint8_t unitParams[] = {
     5,                               // Swap
     56, 96, 40, 96, 0, 0, 22, 1,     // Delay, 224 samples: a short, dark one on the right; the two sides differ, so the pad is wide
     5,                               // Swap
-    25, 6,                           // Output: little reverberation, whose tail would raise the peaks
+    6, 10,                           // Output: the room widens the pad
 
     // Instrument 8: a sine whose pitch falls with its shaped second envelope (the kick).
     0, 32, 96, 76, 128,              // Envelope
@@ -508,29 +508,29 @@ constexpr std::uint8_t unitParams[] = {
     0, 56, 100, 24, 64,              // Envelope: a short tick over a high sustain, the hat's energy without a tall first peak; a held note opens the hat, which closes at once
     64, 64, 0, 64, 64, 128, 8,       // Oscillator Noise
     3,                               // Multiply
-    108, 72, 4,                      // Filter Band
+    100, 72, 4,                      // Filter Band, about 4.4 kHz
                                      // Split
     60, 128, 40, 64, 0, 0, 23, 1,    // Delay, 0.75 tick: an echo on the left
     5,                               // Swap
     60, 92, 40, 64, 0, 0, 24, 1,     // Delay, 0.5 tick: on the right, softer and sooner; the hat sits off centre
     5,                               // Swap
-    166, 70,                         // Output: a little of the room, which is wide
+    87, 69,                          // Output: some of the room, which is wide
 
     // Instrument 10: a falling sine and noise through an eight-line room (the snare).
-    0, 62, 0, 52, 80,                // Envelope: amplitude
+    0, 66, 0, 52, 80,                // Envelope: amplitude, down in 120 ms
     72, 2,                           // ModStore to unit 0 gain
     0, 48, 0, 40, 128,               // Envelope: pitch
     76, 41,                          // ModStore to unit 5 transpose
     1,                               // Drop
-    84, 64, 0, 64, 80, 64, 1,        // Oscillator Sine: a body in the low middle, the kick has the low end
+    84, 64, 0, 64, 80, 96, 1,        // Oscillator Sine: a body in the low middle, the kick has the low end
     64, 64, 0, 64, 64, 128, 8,       // Oscillator Noise
     90, 128, 1,                      // Filter Low
     2,                               // Add
     3,                               // Multiply
     20, 128, 2,                      // Filter High
-    22, 128, 80, 64, 0, 0, 8, 8,     // Delay, eight lines
+    48, 128, 88, 64, 0, 0, 8, 8,     // Delay, eight lines: a room, gone within two rows, before the next kick
                                      // Split
-    39, 22,                          // Output
+    100, 85,                         // Output
 
     // Instrument 11: two sines and noise swelling over a beat (the low boom).
     60, 66, 0, 60, 110,              // Envelope: amplitude, up in half a row, down in a row
@@ -551,7 +551,7 @@ constexpr std::uint8_t unitParams[] = {
     100, 128, 7,                     // Filter Low + High + Band
     20, 128, 40, 64, 0, 0, 25, 1,    // Delay, 3 ticks: faint, echoes meet the kick
                                      // Split
-    240, 10,                         // Output
+    60, 3,                           // Output
 
     // Instrument 12: ring-modulated sines through two swept band passes (the closing voice).
     70, 80, 80, 84, 48,              // Envelope
@@ -573,11 +573,11 @@ constexpr std::uint8_t unitParams[] = {
     16, 128, 2,                      // Filter High
     3,                               // Multiply
                                      // Split
-    12, 100, 72, 48, 0, 0, 17, 1,    // Delay, 2 ticks: faint, echoes would land on the kick
+    24, 100, 72, 48, 0, 0, 17, 1,    // Delay, 2 ticks: the echo on the left
     5,                               // Swap
-    12, 100, 80, 48, 0, 0, 17, 1,    // Delay, 2 ticks: faint
+    40, 64, 96, 96, 0, 0, 17, 1,     // Delay, 2 ticks: on the right, louder, longer and darker, so the voice is wide
     5,                               // Swap
-    248, 83,                         // Output
+    165, 190,                        // Output: much of the room, which is wide
 
     // The global instrument: the sends through two eight-line reverberation banks, plus the mains.
     8,                               // VoiceSum: sends

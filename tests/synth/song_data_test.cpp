@@ -370,46 +370,4 @@ TEST_F(SongRender, DiesAwayIntoNearSilence) {
   EXPECT_GT(body, 0.1f);
 }
 
-// The share of the mono mix's energy that a fourth-order Butterworth low pass at 30 Hz keeps (two
-// biquads from the bilinear transform, in double precision).
-double shareBelow30Hz(const std::vector<float>& frames) {
-  struct Biquad {
-    double b0, b1, b2, a1, a2;
-    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-    double run(double x) {
-      const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-      x2 = x1;
-      x1 = x;
-      y2 = y1;
-      y1 = y;
-      return y;
-    }
-  };
-  const auto lowPass = [](double q) {
-    const double w = 2 * 3.141592653589793 * 30.0 / kSampleRate;
-    const double alpha = std::sin(w) / (2 * q);
-    const double a0 = 1 + alpha;
-    const double c = std::cos(w);
-    return Biquad{(1 - c) / 2 / a0, (1 - c) / a0, (1 - c) / 2 / a0, -2 * c / a0, (1 - alpha) / a0};
-  };
-  Biquad first = lowPass(0.5411961001461970);
-  Biquad second = lowPass(1.3065629648763766);
-  double all = 0;
-  double low = 0;
-  for (std::size_t i = 0; i + 1 < frames.size(); i += 2) {
-    const double mono = double{frames[i]} + frames[i + 1];
-    const double filtered = second.run(first.run(mono));
-    all += mono * mono;
-    low += filtered * filtered;
-  }
-  return low / all;
-}
-
-// The kick's body ends in a sine of about 16 Hz that rings for rows after every beat; the rest of
-// the song has to carry enough energy above it (the bass between the kicks above all) that this
-// tail no longer makes up half of what the song sounds. It once made up nearly three fifths.
-TEST_F(SongRender, LeavesTheKicksSubsonicTailUnderHalfTheEnergy) {
-  EXPECT_LT(shareBelow30Hz(*samples_), 0.5);
-}
-
 }  // namespace

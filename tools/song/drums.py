@@ -80,37 +80,49 @@ def hat_part():
     return t9
 
 
-# --- Track 10: the snare. Half time (beat three) in the builds and the drops, on two and four
-# in the finale's last phrase; runs down the drums at phrase ends and a roll into each drop.
+# --- Track 10: the snare: the backbeat (two and four) in the grooves whose kick plays half time
+# or once a bar, fills at their phrase ends and a roll into each drop. Where the kick sounds on
+# every beat its crest leaves no room for a snare on the beat: there the snare answers between
+# the kicks, on the offbeat eighths of a phrase's last bars.
 
-SNARE_HALF = P('. . . . . . . . 47 . . . . . . .')
-SNARE_HALF_LOW = P('. . . . . . . . 45 . . . . . . .')  # the fourth bar of a phrase answers lower
 SNARE_BACK = P('. . . . 47 . . . . . . . 47 . . .')
 SNARE_BACK_LOW = P('. . . . 47 . . . . . . . 45 . . .')   # every other bar answers lower
-SNARE_FILL = P('. . . . 47 . . . . . 50 . 47 . 43 40')
-SNARE_RUN = P('. . . . . . . . 52 . 50 . 47 45 43 40')
-SNARE_ROLL = P('47 . . . 47 . . . 47 . 47 . 47 47 50 52')   # into a drop
+SNARE_FILL = P('. . . . 47 . . . . . 50 . 47 43 40 .')   # let go before the next kick
+# Into a drop; it ends two rows before the drop's first kick, which needs the headroom.
+SNARE_ROLL = P('47 . . 47 47 . . . 47 . 47 47 50 52 . .')
+SNARE_BETWEEN = P('. . . . . . 47 . . . . . . . 45 .')      # between a drop's kicks
+SNARE_BETWEEN_RUN = P('. . 47 . . . 47 . . . 50 . . . 52 .')
 
 
-def snare(fills, back=()):
+def backbeat(fills=()):
+    """Two and four, every other bar answering lower, a fill in the bars of `fills`."""
     def make(bar, chord, i):
         if bar in fills:
-            return SNARE_FILL if bar % 2 else SNARE_RUN
-        if bar in back:
-            return SNARE_BACK_LOW if bar % 2 else SNARE_BACK
-        return SNARE_HALF_LOW if i % 4 == 3 else SNARE_HALF
+            return SNARE_FILL
+        return SNARE_BACK_LOW if i % 2 else SNARE_BACK
+    return make
+
+
+def between(runs, answers=()):
+    def make(bar, chord, i):
+        if bar in runs:
+            return SNARE_BETWEEN_RUN
+        return SNARE_BETWEEN if bar in answers else SILENT
     return make
 
 
 def snare_part():
     t10 = track_of()
-    put(t10, 12, [P('. . . . . . . . 47 . 45 . 43 . 40 .'), SILENT, SNARE_BACK, SNARE_FILL])
-    put(t10, 16, each_bar(16, 23, snare({23})))
+    # The intro's given kicks sound in rows 0, 6 and 14 of bar 12: the snare keeps between them.
+    put(t10, 12, [P('. . . . . . . . 47 . 45 43 40 . . .'), SILENT, SNARE_BACK, SNARE_FILL])
+    put(t10, 16, each_bar(16, 23, backbeat({23})))
+    put(t10, 24, each_bar(24, 31, backbeat()))          # the roll fills its phrase end
     t10[33] = SNARE_ROLL
-    put(t10, 34, each_bar(34, 50, snare({41, 49})))
-    t10[66] = SNARE_FILL
+    put(t10, 34, each_bar(34, 50, between({41, 49})))
+    put(t10, 80, each_bar(80, 88, backbeat({87})))
+    put(t10, 97, each_bar(97, 103, backbeat()))
     t10[104] = SNARE_ROLL
-    put(t10, 105, each_bar(105, 128, snare({112, 120, 128}, back=range(121, 128))))
+    put(t10, 105, each_bar(105, 128, between({112, 120}, {128})))
     return t10
 
 

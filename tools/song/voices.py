@@ -139,7 +139,9 @@ LEAD_B = [P('. 76 - - . 74 - - . 71 - - . 76 - -'), P('. 79 - - . 79 - - . 76 - 
 def lead_part():
     t5 = track_of()
     put(t5, 34, LEAD_A + LEAD_B + [P('. 66 - - . 66 - - . 62 - - . 38 - -')])
-    put(t5, 105, LEAD_A + LEAD_B + LEAD_A[:3] + [P('. 64 - - . 64 - - . 67 - - . 76 - -')])
+    # The finale's last phrase opens a sixteenth late too, clear of the kick.
+    put(t5, 105, LEAD_A + LEAD_B + [P('. 64 - - . 67 - - . 71 - - . 67 - -')] + LEAD_A[1:3] +
+        [P('. 64 - - . 64 - - . 67 - - . 76 - -')])
     return t5
 
 

@@ -15,12 +15,13 @@ unset DISPLAY WAYLAND_DISPLAY
 fail() { echo "FAIL: $*"; cat "$dir/log"; exit 1; }
 
 # Starts a capture of the range (--from, --to) to output in the background and waits until it
-# draws frames; sets pid.
+# draws frames; sets pid. The song is rendered first, which takes minutes under a sanitizer on a
+# loaded machine: the wait gives it ten minutes, and ends early when the capture draws or exits.
 start_capture() {
   local from=$1 to=$2 output=$3
   "$program" --from "$from" --to "$to" --fps 30 --size 320x240 "$output" 2>"$dir/log" &
   pid=$!
-  for _ in $(seq 1 600); do
+  for _ in $(seq 1 6000); do
     grep -q "Rendering frames" "$dir/log" && break
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1

@@ -3,6 +3,8 @@
 // nor move the published frame count backwards under a device that already plays it.
 #include "synth/sound.h"
 
+#include "platform/os/environment.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -45,7 +47,7 @@ class SoundStart : public testing::Test {
  protected:
   void SetUp() override {
     // No sound card here: the device is SDL's silent one.
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    platform::setEnvironment("SDL_AUDIODRIVER", "dummy");
     queuedWork.clear();
   }
   void TearDown() override { stopSound(); }

@@ -16,7 +16,11 @@ set(PLATFORM_FORMS posix win web sdl native)
 
 function(platform_sources out)
   cmake_parse_arguments(ARG "" "" "FORMS;WITHOUT" ${ARGN})
-  file(GLOB all CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/*/*.cpp)
+  set(depends CONFIGURE_DEPENDS)
+  if(CMAKE_SCRIPT_MODE_FILE)
+    set(depends)  # its test runs it as a script, which reads the folder once anyway
+  endif()
+  file(GLOB all ${depends} ${CMAKE_SOURCE_DIR}/platform/*/*.cpp)
   # The shader compiler's forms are libraries of their own: a program links one.
   list(FILTER all EXCLUDE REGEX ".*/shader_compiler_[a-z]+\\.cpp$")
   string(JOIN "|" form_pattern ${PLATFORM_FORMS})

@@ -12,7 +12,7 @@ if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} ]]; then
        "(320x240, 30 fps, with the song)." >&2
   ./build/intro_capture --from 0 --to 30 --size 320x240 --fps 30 build/preview.mp4
   echo "run: the preview is in $(pwd)/build/preview.mp4"
-  echo "run: the whole show (4 min 20 s) as a video, which takes half an hour to an hour without a GPU:" \
+  echo "run: the whole show (4 min 20 s) as a video, half an hour to an hour without a GPU:" \
        "./build/intro_capture --from 0 --to 261 --size 1280x720 --fps 30 show.mp4"
   exit 0
 fi

@@ -135,10 +135,10 @@
       clock((dragging ? Number(timeline.value) : state.heard / 44100)) + ' / ' +
       clock(state.frames / 44100);
     var play = document.getElementById('play');
-    play.textContent = state.pausedByPage ? '▶' : '❚❚';
+    play.classList.toggle('paused', state.pausedByPage);
     play.setAttribute('aria-label', state.pausedByPage ? 'Play' : 'Pause');
     var mute = document.getElementById('mute');
-    mute.textContent = state.muted || state.volume === 0 ? '🔇' : '🔊';
+    mute.classList.toggle('muted', state.muted || state.volume === 0);
     mute.setAttribute('aria-label', state.muted ? 'Sound on' : 'Mute');
     // The last picture stays, as the show has it; the page says that this was all.
     if (!songOver && state.heard >= state.frames) {

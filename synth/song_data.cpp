@@ -366,7 +366,7 @@ constexpr std::uint8_t unitParams[] = {
     5,                               // Swap
     81, 90,                          // Output
 
-    // Instrument 1: a low triangle and two soft ramps, ducked on every beat (the bass).
+    // Instrument 1: a low triangle, a saw and a triangle an octave up, ducked on every beat (the bass).
     20, 80, 124, 52, 128,            // Envelope: amplitude, held nearly full while the note lasts, let go in 20 ms
     0, 70, 0, 64, 128,               // Envelope: filter, a short bright edge on each note
     100, 108,                        // ModStore to unit 13 cutoff
@@ -374,7 +374,7 @@ constexpr std::uint8_t unitParams[] = {
     64, 64, 110, 64, 118, 86, 18,    // Oscillator Ramp Lfo: a cycle per beat, shaped nearly square, high from the kick on
     68, 100,                         // ModStore to unit 12 cutoff
     1,                               // Drop
-    64, 64, 32, 64, 80, 72, 2,       // Oscillator Ramp: a triangle, rounded towards a sine, starting from its zero crossing
+    64, 64, 32, 64, 80, 56, 2,       // Oscillator Ramp: a triangle, rounded towards a sine, starting from its zero crossing
     64, 64, 64, 128, 64, 24, 2,      // Oscillator Ramp: a saw, for its overtones
     76, 64, 64, 64, 64, 88, 2,       // Oscillator Ramp: a triangle an octave up
     2,                               // Add
@@ -401,7 +401,7 @@ constexpr std::uint8_t unitParams[] = {
     3,                               // Multiply
     36, 100, 60, 48, 0, 0, 19, 1,    // Delay, 4/3 tick
                                      // Split
-    129, 124,                        // Output
+    103, 99,                         // Output
 
     // Instrument 3: a sine bell through two short combs.
     2, 76, 0, 72, 40,                // Envelope
@@ -412,7 +412,7 @@ constexpr std::uint8_t unitParams[] = {
     5,                               // Swap
     56, 100, 88, 72, 0, 0, 21, 1,    // Delay, 160 samples
     5,                               // Swap
-    31, 61,                          // Output
+    52, 102,                         // Output
 
     // Instrument 4: a warm pad of two ramps and a sine, its brightness following a second envelope.
     40, 78, 96, 74, 93,              // Envelope: amplitude
@@ -522,8 +522,8 @@ constexpr std::uint8_t unitParams[] = {
     0, 48, 0, 40, 128,               // Envelope: pitch
     76, 41,                          // ModStore to unit 5 transpose
     1,                               // Drop
-    84, 64, 0, 64, 80, 96, 1,        // Oscillator Sine: a body in the low middle, the kick has the low end
-    64, 64, 0, 64, 64, 128, 8,       // Oscillator Noise
+    84, 64, 0, 64, 80, 112, 1,       // Oscillator Sine: a body in the low middle, the kick has the low end
+    64, 64, 0, 64, 64, 80, 8,        // Oscillator Noise: under the body, a snap that does not hide the hats
     90, 128, 1,                      // Filter Low
     2,                               // Add
     3,                               // Multiply

@@ -60,7 +60,8 @@ INSTRUMENTS = [
         (OP, [SWAP], 'Swap'),
         (OUT, [81, 90], 'Output'),
     ]),
-    ('Instrument 1: a low triangle and two soft ramps, ducked on every beat (the bass).', [
+    ('Instrument 1: a low triangle, a saw and a triangle an octave up, ducked on every beat '
+     '(the bass).', [
         (ENV, [20, 80, 124, 52, 128],
          'Envelope: amplitude, held nearly full while the note lasts, let go in 20 ms'),
         (ENV, [0, 70, 0, 64, 128], 'Envelope: filter, a short bright edge on each note'),
@@ -70,7 +71,7 @@ INSTRUMENTS = [
          'Oscillator Ramp Lfo: a cycle per beat, shaped nearly square, high from the kick on'),
         (MOD, [68, 100], 'ModStore to unit 12 cutoff'),
         (OP, [DROP], 'Drop'),
-        (OSC, [64, 64, 32, 64, 80, 72, RAMP],
+        (OSC, [64, 64, 32, 64, 80, 56, RAMP],
          'Oscillator Ramp: a triangle, rounded towards a sine, starting from its zero crossing'),
         (OSC, [64, 64, 64, 128, 64, 24, RAMP], 'Oscillator Ramp: a saw, for its overtones'),
         (OSC, [76, 64, 64, 64, 64, 88, RAMP], 'Oscillator Ramp: a triangle an octave up'),
@@ -100,7 +101,7 @@ INSTRUMENTS = [
         (OP, [MUL], 'Multiply'),
         (DELAY, [36, 100, 60, 48, 0, 0, 19, 1], 'Delay, 4/3 tick'),
         (SPLIT, [], 'Split'),
-        (OUT, level(52, 50, 7.9), 'Output'),
+        (OUT, level(52, 50, 5.9), 'Output'),
     ]),
     ('Instrument 3: a sine bell through two short combs.', [
         (ENV, [2, 76, 0, 72, 40], 'Envelope'),
@@ -111,7 +112,7 @@ INSTRUMENTS = [
         (OP, [SWAP], 'Swap'),
         (DELAY, [56, 100, 88, 72, 0, 0, 21, 1], 'Delay, 160 samples'),
         (OP, [SWAP], 'Swap'),
-        (OUT, level(46, 90, -3.4), 'Output'),
+        (OUT, level(46, 90, 1.1), 'Output'),
     ]),
     ('Instrument 4: a warm pad of two ramps and a sine, its brightness following a second '
      'envelope.',
@@ -188,9 +189,10 @@ INSTRUMENTS = [
         (ENV, [0, 48, 0, 40, 128], 'Envelope: pitch'),
         (MOD, [76, 41], 'ModStore to unit 5 transpose'),
         (OP, [DROP], 'Drop'),
-        (OSC, [84, 64, 0, 64, 80, 96, SINE],
+        (OSC, [84, 64, 0, 64, 80, 112, SINE],
          'Oscillator Sine: a body in the low middle, the kick has the low end'),
-        (OSC, [64, 64, 0, 64, 64, 128, NOISE], 'Oscillator Noise'),
+        (OSC, [64, 64, 0, 64, 64, 80, NOISE],
+         'Oscillator Noise: under the body, a snap that does not hide the hats'),
         (FLT, [90, 128, LOW], 'Filter Low'),
         (OP, [ADD], 'Add'),
         (OP, [MUL], 'Multiply'),

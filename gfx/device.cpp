@@ -49,6 +49,39 @@ void releaseObject(T*& object) {
   }
 }
 
+// The objects whose size is the window's: the back buffer's view, the depth buffer, the
+// viewport and the projection, at clientWidth x clientHeight.
+platform::Result makeWindowSizedObjects() {
+  gpu::Texture2D* backBuffer = nullptr;
+  platform::Result result = gpu::getBuffer(swapChain, 0, &backBuffer);
+  if (platform::failed(result)) return result;
+  result = gpu::createRenderTargetView(device, backBuffer, &renderTargetView);
+  backBuffer->release();
+  if (platform::failed(result)) return result;
+
+  gpu::Texture2DDesc depthDesc;
+  depthDesc.width = clientWidth;
+  depthDesc.height = clientHeight;
+  depthDesc.mipLevels = 1;
+  depthDesc.arraySize = 1;
+  depthDesc.format = gpu::Format::D24UnormS8Uint;
+  depthDesc.sampleCount = 1;
+  depthDesc.bindFlags = gpu::kBindDepthStencil;
+  result = gpu::createTexture2D(device, depthDesc, nullptr, &depthStencilTexture);
+  if (platform::failed(result)) return result;
+  result = gpu::createDepthStencilView(device, depthStencilTexture, &depthStencilView);
+  if (platform::failed(result)) return result;
+
+  gpu::omSetRenderTargets(immediateContext, renderTargetView, depthStencilView);
+  gpu::Viewport viewport;
+  viewport.width = static_cast<float>(clientWidth);
+  viewport.height = static_cast<float>(clientHeight);
+  gpu::rsSetViewport(immediateContext, viewport);
+
+  projectionMatrix = perspectiveProjection(clientWidth, clientHeight);
+  return platform::kOk;
+}
+
 }  // namespace
 
 void setDriverChoice(DriverChoice choice) { driverChoice = choice; }
@@ -76,31 +109,8 @@ std::int32_t setUpDevice() {
   }
   if (platform::failed(result)) return result;
 
-  gpu::Texture2D* backBuffer = nullptr;
-  result = gpu::getBuffer(swapChain, 0, &backBuffer);
+  result = makeWindowSizedObjects();
   if (platform::failed(result)) return result;
-  result = gpu::createRenderTargetView(device, backBuffer, &renderTargetView);
-  backBuffer->release();
-  if (platform::failed(result)) return result;
-
-  gpu::Texture2DDesc depthDesc;
-  depthDesc.width = clientWidth;
-  depthDesc.height = clientHeight;
-  depthDesc.mipLevels = 1;
-  depthDesc.arraySize = 1;
-  depthDesc.format = gpu::Format::D24UnormS8Uint;
-  depthDesc.sampleCount = 1;
-  depthDesc.bindFlags = gpu::kBindDepthStencil;
-  result = gpu::createTexture2D(device, depthDesc, nullptr, &depthStencilTexture);
-  if (platform::failed(result)) return result;
-  result = gpu::createDepthStencilView(device, depthStencilTexture, &depthStencilView);
-  if (platform::failed(result)) return result;
-
-  gpu::omSetRenderTargets(immediateContext, renderTargetView, depthStencilView);
-  gpu::Viewport viewport;
-  viewport.width = static_cast<float>(clientWidth);
-  viewport.height = static_cast<float>(clientHeight);
-  gpu::rsSetViewport(immediateContext, viewport);
 
   platform::ShaderCode* vertexCode = compileShader(ShaderStage::Vertex, kDefaultShaderMod);
   result = gpu::createVertexShader(device, vertexCode->bufferPointer(), vertexCode->bufferSize(),
@@ -135,8 +145,6 @@ std::int32_t setUpDevice() {
   result = gpu::createBuffer(device, constantDesc, nullptr, &constantBuffer);
   if (platform::failed(result)) return result;
 
-  projectionMatrix = perspectiveProjection(clientWidth, clientHeight);
-
   gpu::RasterizerDesc rasterizerDesc;
   rasterizerDesc.fillMode = gpu::FillMode::Solid;
   rasterizerDesc.cullMode = gpu::CullMode::Back;
@@ -154,6 +162,27 @@ std::int32_t setUpDevice() {
   samplerDesc.comparisonFunc = gpu::ComparisonFunc::Never;
   samplerDesc.maxLod = 3.402823466e38f;
   return gpu::createSamplerState(device, samplerDesc, &linearSampler);
+}
+
+std::int32_t followWindowSize(std::uint32_t width, std::uint32_t height) {
+  if (swapChain == nullptr || width == 0 || height == 0 ||
+      (width == clientWidth && height == clientHeight)) {
+    return platform::kOk;
+  }
+  // Nothing may hold the old back buffer or anything else of the old size.
+  gpu::omSetRenderTargets(immediateContext, nullptr, nullptr);
+  releaseObject(renderTargetView);
+  releaseObject(depthStencilView);
+  releaseObject(depthStencilTexture);
+  releaseWindowSizedTargets();
+  const platform::Result resized = gpu::resizeBuffers(swapChain, width, height);
+  if (!platform::failed(resized)) {
+    clientWidth = width;
+    clientHeight = height;
+  }
+  // On failure the old back buffer stays, and its objects are made again at the old size.
+  const platform::Result result = makeWindowSizedObjects();
+  return platform::failed(resized) ? resized : result;
 }
 
 void releaseDevice() {

@@ -1,5 +1,6 @@
 // The device objects that the whole run shares: created once by setUpDevice before any scene
-// exists, released by releaseDevice at shutdown. Nothing here is recreated or resized.
+// exists, released by releaseDevice at shutdown. Only a window whose picture follows its size
+// (kMessageSize) has the window-sized ones made again, by followWindowSize.
 #pragma once
 
 #include <cstdint>
@@ -38,4 +39,9 @@ void setDriverChoice(DriverChoice choice);
 // Creates every shared device object on mainWindow; 0 or the first failure's negative code.
 // Throws "Can not compile FX file", "Can not create layout" or "fuck" as its callers expect.
 std::int32_t setUpDevice();
+// The window's picture follows its new client size: the back buffer, its view and the depth
+// buffer are made at the new size, the viewport and the projection's aspect follow it, and the
+// reduced-size targets are made again on their next use. 0 when nothing changes; on a failure
+// the old size stays.
+std::int32_t followWindowSize(std::uint32_t width, std::uint32_t height);
 void releaseDevice();

@@ -187,7 +187,7 @@ bool reducedLevelReady(int level) {
          checkerboardMarks() != nullptr;
 }
 
-void releaseScaledTargets() {
+void releaseWindowSizedTargets() {
   auto release = [](ScaledTarget& target) {
     if (target.color != nullptr) target.color->release();
     if (target.depth != nullptr) target.depth->release();
@@ -196,6 +196,10 @@ void releaseScaledTargets() {
   };
   for (ScaledTarget& target : targets) release(target);
   release(marksTarget);
+}
+
+void releaseScaledTargets() {
+  releaseWindowSizedTargets();
   delete fillPass;
   fillPass = nullptr;
   delete marksPass;

@@ -67,6 +67,8 @@ Scene* checkerboardFill();
 Scene* checkerboardMarks();
 // Makes both passes (while loading; otherwise on first use); null above if one failed.
 void prepareCheckerboardFill();
+// Releases every target made, to be made again at the window's size on its next use.
+void releaseWindowSizedTargets();
 // Releases every target made and the fill pass (before the device goes).
 void releaseScaledTargets();
 

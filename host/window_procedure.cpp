@@ -1,7 +1,9 @@
 // Keys of the running show. The music is not touched by any of them: pausing or rewinding moves
-// the pictures out of step with it. A player's seek (a web page's) moves both together.
+// the pictures out of step with it. A player's seek (a web page's) moves both together; a window
+// whose picture follows its size has the device's window-sized objects follow it.
 #include "host/window_procedure.h"
 
+#include "gfx/device.h"
 #include "host/show_seek.h"
 #include "platform/window/player.h"
 #include "scene/scene_timeline.h"
@@ -28,6 +30,10 @@ std::intptr_t mainWindowProcedure(platform::Window* window, std::uint32_t messag
         platform::setWindowTitle(window, kResumedTitle);
       }
       if (wParam == platform::kKeyR) SceneTimeline::instance()->elapsed = 0.0f;
+      return 0;
+    case platform::kMessageSize:
+      // A page's canvas fitted to the page: the pictures are drawn at its new size.
+      followWindowSize(static_cast<std::uint32_t>(wParam), static_cast<std::uint32_t>(lParam));
       return 0;
     case platform::kMessageSeek:
       seekShow(static_cast<std::uint32_t>(wParam));

@@ -178,6 +178,10 @@ const char* deviceAdvice();
 const char* rendererName(Device* device);
 
 Result getBuffer(SwapChain* swapChain, std::uint32_t index, Texture2D** backBuffer);
+// Gives the swap chain a back buffer of the new size, its contents undefined until drawn. Views
+// of the old one keep it alive but are never presented again: release them and make new ones.
+// On failure the old back buffer stays.
+Result resizeBuffers(SwapChain* swapChain, std::uint32_t width, std::uint32_t height);
 
 // Shows the back buffer in the window, scaled to the window's current size. syncInterval 0
 // does not wait for the vertical blank.

@@ -42,6 +42,13 @@ class GlSwapChain final : public DeviceChild<SwapChain> {
   Window* window() const { return window_; }
   GlTexture* backBuffer() const { return backBuffer_; }
   GLuint framebuffer() const { return framebuffer_; }
+  // Takes over a new back buffer (the caller's reference) and its framebuffer.
+  void replaceBackBuffer(GlTexture* backBuffer, GLuint framebuffer) {
+    glDeleteFramebuffers(1, &framebuffer_);
+    backBuffer_->release();
+    backBuffer_ = backBuffer;
+    framebuffer_ = framebuffer;
+  }
   int swapInterval = 0;
 
  private:
@@ -428,6 +435,25 @@ Result getBuffer(SwapChain* swapChain, std::uint32_t index, Texture2D** backBuff
   GlTexture* texture = concrete<GlSwapChain>(swapChain)->backBuffer();
   texture->addRef();
   *backBuffer = texture;
+  return kOk;
+}
+
+Result resizeBuffers(SwapChain* swapChain, std::uint32_t width, std::uint32_t height) {
+  if (swapChain == nullptr || width == 0 || height == 0) return kInvalidArgument;
+  auto* chain = concrete<GlSwapChain>(swapChain);
+  Texture2DDesc desc = chain->backBuffer()->desc();
+  desc.width = width;
+  desc.height = height;
+  Texture2D* backBuffer = nullptr;
+  Result result = createTexture2D(chain->device(), desc, nullptr, &backBuffer);
+  if (failed(result)) return result;
+  const GLuint framebuffer =
+      targetFramebuffer(GL_COLOR_ATTACHMENT0, concrete<GlTexture>(backBuffer)->name());
+  if (framebuffer == 0) {
+    backBuffer->release();
+    return kFail;
+  }
+  chain->replaceBackBuffer(concrete<GlTexture>(backBuffer), framebuffer);
   return kOk;
 }
 

@@ -20,6 +20,11 @@ using WindowProcedure = std::intptr_t (*)(Window* window, std::uint32_t message,
 
 // Message numbers.
 constexpr std::uint32_t kMessageDestroy = 0x0002;
+// The window's client size changed and its picture is to follow: wParam is the new width and
+// lParam the new height, in pixels; clientSize answers them from then on. Only a window whose
+// picture follows its size gets it (a page's canvas fitted to the page); a desktop's framed
+// window keeps the size it was made with, and present scales the picture to what it shows.
+constexpr std::uint32_t kMessageSize = 0x0005;
 constexpr std::uint32_t kMessagePaint = 0x000F;  // the window's contents must be drawn again
 constexpr std::uint32_t kMessageClose = 0x0010;
 constexpr std::uint32_t kMessageQuit = 0x0012;

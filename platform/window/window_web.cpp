@@ -20,6 +20,7 @@
 extern "C" {
 void web_window_show(int width, int height, int popup, int fit, int* widthOut, int* heightOut);
 void web_window_hide();
+void web_canvas_resize(int width, int height);
 int web_is_fullscreen();
 void web_exit_fullscreen();
 void web_set_title(const char* title);
@@ -38,6 +39,12 @@ struct Window : messages::WindowRecord {
   bool hasCanvas = false;
   std::uint32_t width = 0;   // the canvas's drawing buffer, pixels
   std::uint32_t height = 0;
+  // "Fit the window": the picture follows the page's size. The newest size the page reported
+  // waits here until the show's loop takes the one kMessageSize queued for it.
+  bool followsPage = false;
+  bool sizeQueued = false;
+  std::uint32_t pageWidth = 0;
+  std::uint32_t pageHeight = 0;
 };
 
 namespace {
@@ -152,6 +159,7 @@ Window* createWindow(const WindowDesc& desc) {
   }
   window->width = static_cast<std::uint32_t>(width);
   window->height = static_cast<std::uint32_t>(height);
+  window->followsPage = !desc.hidden && system.fitChosen;
   watchKeys();
   system.windows.push_back(std::move(window));
   return system.windows.back().get();
@@ -201,9 +209,30 @@ void messageQueued() { web::wakeMessageWaiter(); }
 
 // ---- Taking messages ---------------------------------------------------------------------------
 
+namespace {
+
+// Takes a message from the queue. A size message takes the newest size the page reported: the
+// canvas's drawing buffer and the client size change now, between two frames, so that the next
+// picture is drawn and shown at the new size.
+bool takeMessage(Message* taken) {
+  if (!messages::take(taken)) return false;
+  if (taken->message == kMessageSize && isLive(taken->window)) {
+    Window* window = taken->window;
+    window->sizeQueued = false;
+    web_canvas_resize(static_cast<int>(window->pageWidth), static_cast<int>(window->pageHeight));
+    window->width = window->pageWidth;
+    window->height = window->pageHeight;
+    taken->wParam = window->width;
+    taken->lParam = static_cast<std::intptr_t>(window->height);
+  }
+  return true;
+}
+
+}  // namespace
+
 bool peekMessage(Message* message) {
   Message taken;
-  if (!messages::take(&taken)) return false;
+  if (!takeMessage(&taken)) return false;
   // Only the show's main loop peeks: its quit message ends the program.
   if (taken.message == kMessageQuit) web_program_ending(static_cast<int>(taken.wParam));
   if (message != nullptr) *message = taken;
@@ -212,7 +241,7 @@ bool peekMessage(Message* message) {
 
 int getMessage(Message* message) {
   Message taken;
-  while (!messages::take(&taken)) {
+  while (!takeMessage(&taken)) {
     web::runIdleWork(kIdleBudgetPerFrameMs);
     web_wait_for_message();
   }
@@ -226,6 +255,18 @@ int getMessage(Message* message) {
 // The page's player goes to a moment of the show (page.js): a message to the show's window.
 extern "C" EMSCRIPTEN_KEEPALIVE void web_player_seek(std::uint32_t milliseconds) {
   if (Window* window = keyWindow()) append(window, kMessageSeek, milliseconds, 0);
+}
+
+// The page changed size (a resize, a turned phone, full screen entered or left): a window fitted
+// to the page follows it, in the page's pixels.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_page_resized(std::uint32_t width, std::uint32_t height) {
+  Window* window = keyWindow();
+  if (window == nullptr || !window->followsPage || width == 0 || height == 0) return;
+  window->pageWidth = width;
+  window->pageHeight = height;
+  if (window->sizeQueued) return;
+  window->sizeQueued = true;
+  append(window, kMessageSize, width, static_cast<std::intptr_t>(height));
 }
 
 // ---- The page's side for the other web forms ---------------------------------------------------

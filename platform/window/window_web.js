@@ -17,6 +17,17 @@ mergeInto(LibraryManager.library, {
     canvas.width = width;
     canvas.height = height;
     stage.classList.toggle('fit', !!fit);
+    if (fit && !Module.webFollowsPage) {
+      // The picture follows the page: its new size goes to the show, which changes the drawing
+      // buffer between two frames (web_canvas_resize).
+      Module.webFollowsPage = function () {
+        var ratio = window.devicePixelRatio || 1;
+        Module._web_page_resized(Math.max(1, Math.round(window.innerWidth * ratio)),
+                                 Math.max(1, Math.round(window.innerHeight * ratio)));
+      };
+      window.addEventListener('resize', Module.webFollowsPage);
+      document.addEventListener('fullscreenchange', Module.webFollowsPage);
+    }
     if (!fit) {
       canvas.style.width = (width / ratio) + 'px';
       canvas.style.height = (height / ratio) + 'px';
@@ -27,6 +38,12 @@ mergeInto(LibraryManager.library, {
     canvas.focus();
     HEAP32[widthOut >> 2] = width;
     HEAP32[heightOut >> 2] = height;
+  },
+
+  web_canvas_resize: function (width, height) {
+    var canvas = document.getElementById('canvas');
+    canvas.width = width;
+    canvas.height = height;
   },
 
   web_window_hide: function () {

@@ -10,8 +10,12 @@
 #include <string>
 
 #include "gfx/device.h"
-#include "host/window_procedure.h"
+#include "gfx/frame_scale.h"
 #include "gfx/heard_time.h"
+#include "gfx/render_scale.h"
+#include "host/main_window.h"
+#include "host/window_procedure.h"
+#include "platform/window/window.h"
 #include "scene/animated_float.h"
 #include "scene/mesh.h"
 #include "scene/scene.h"
@@ -147,15 +151,34 @@ TEST_F(FrameTest, BoundaryFrameDrawsTheOldSceneAndAdvancesTheNewOne) {
 enum class BarPart { Black, White, Red };
 
 // The loading bar's pixel (x, y) for a fill fraction, computed as the pass computes it.
-BarPart expectedBarPixel(int x, int y, float fill) {
+BarPart expectedBarPixel(int x, int y, float fill, int width = kWidth, int height = kHeight) {
   const float px = x + 0.5f;
   const float py = y + 0.5f;
-  const float ya = std::fabs(py - kHeight / 2.0f) / kHeight;
-  const float xa = std::fabs(px - kWidth / 2.0f) / kWidth;
+  const float ya = std::fabs(py - height / 2.0f) / height;
+  const float xa = std::fabs(px - width / 2.0f) / width;
   if (!(xa < 0.48f && ya < 0.1f)) return BarPart::Black;
   if (!(xa < 0.46f && ya < 0.08f)) return BarPart::White;
-  if (xa < 0.44f && ya < 0.06f && px <= kWidth * (0.06f + fill * 0.88f)) return BarPart::Red;
+  if (xa < 0.44f && ya < 0.06f && px <= width * (0.06f + fill * 0.88f)) return BarPart::Red;
   return BarPart::Black;
+}
+
+// The back buffer's pixels that are not the loading bar's at `fill` for its size.
+int wrongBarPixels(float fill, std::uint32_t* width, std::uint32_t* height) {
+  const auto rgba = readBackBuffer(width, height);
+  const int w = static_cast<int>(*width);
+  const int h = static_cast<int>(*height);
+  int wrong = 0;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const auto p = pixelAt(rgba, *width, x, y);
+      BarPart seen = BarPart::Black;
+      if (p.r == 255 && p.g == 255 && p.b == 255) seen = BarPart::White;
+      else if (p.r == 255 && p.g == 0 && p.b == 0) seen = BarPart::Red;
+      else if (!(p.r == 0 && p.g == 0 && p.b == 0)) ++wrong;
+      if (seen != expectedBarPixel(x, y, fill, w, h)) ++wrong;
+    }
+  }
+  return wrong;
 }
 
 TEST_F(FrameTest, LoadingBarIsDrawnToThePixel) {
@@ -167,20 +190,40 @@ TEST_F(FrameTest, LoadingBarIsDrawnToThePixel) {
     const float fill = static_cast<float>(c.done) / static_cast<float>(c.total);
     EXPECT_EQ(static_cast<SceneLoading*>(loadingScene())->progress, fill);
     std::uint32_t w, h;
-    const auto rgba = readBackBuffer(&w, &h);
-    ASSERT_EQ(w, static_cast<std::uint32_t>(kWidth));
-    int wrong = 0;
-    for (int y = 0; y < kHeight; ++y) {
-      for (int x = 0; x < kWidth; ++x) {
-        const auto p = pixelAt(rgba, w, x, y);
-        BarPart seen = BarPart::Black;
-        if (p.r == 255 && p.g == 255 && p.b == 255) seen = BarPart::White;
-        else if (p.r == 255 && p.g == 0 && p.b == 0) seen = BarPart::Red;
-        else EXPECT_TRUE(p.r == 0 && p.g == 0 && p.b == 0) << x << "," << y;
-        if (seen != expectedBarPixel(x, y, fill)) ++wrong;
-      }
-    }
-    EXPECT_EQ(wrong, 0) << "fill " << c.done << "/" << c.total;
+    EXPECT_EQ(wrongBarPixels(fill, &w, &h), 0) << "fill " << c.done << "/" << c.total;
+    EXPECT_EQ(w, static_cast<std::uint32_t>(kWidth));
+  }
+}
+
+// A window whose picture follows its size: after the size message every frame is drawn whole at
+// the new size, with the projection's aspect and the reduced-size targets following; a size of
+// nothing changes nothing. The device goes back to its first size at the end.
+TEST_F(FrameTest, PicturesFollowTheWindowsNewSize) {
+  struct Case {
+    std::uint32_t width, height;
+  };
+  for (const Case c : {Case{200, 100}, Case{90, 150}, Case{0, 40}, Case{kWidth, kHeight}}) {
+    const std::uint32_t expectedWidth = c.width != 0 ? c.width : clientWidth;
+    const std::uint32_t expectedHeight = c.width != 0 ? c.height : clientHeight;
+    mainWindowProcedure(mainWindow, platform::kMessageSize, c.width, c.height);
+    EXPECT_EQ(clientWidth, expectedWidth);
+    EXPECT_EQ(clientHeight, expectedHeight);
+    EXPECT_FLOAT_EQ(projectionMatrix.m[0][0],
+                    static_cast<float>(expectedHeight) / static_cast<float>(expectedWidth));
+    EXPECT_EQ(projectionMatrix.m[1][1], 1.0f);
+
+    showLoadingProgress(1, 2);
+    std::uint32_t w, h;
+    EXPECT_EQ(wrongBarPixels(0.5f, &w, &h), 0) << c.width << "x" << c.height;
+    EXPECT_EQ(w, expectedWidth);
+    EXPECT_EQ(h, expectedHeight);
+
+    const int level = RenderScaleChooser::kLevelCount - 1;
+    ASSERT_TRUE(reducedLevelReady(level));
+    EXPECT_EQ(scaledTarget(level).width,
+              RenderScaleChooser::scaledSize(expectedWidth, RenderScaleChooser::levelScale(level)));
+    EXPECT_EQ(scaledTarget(level).height, RenderScaleChooser::scaledSize(
+                                              expectedHeight, RenderScaleChooser::levelScale(level)));
   }
 }
 

@@ -253,6 +253,7 @@ async function showSession() {
   await firstMinute(page, lines);
   await pageControls(page, lines);
   await timelineMoves(page, lines);
+  await followsResize(page);
 
   // (The checkerboard render scale alternates its pixels every frame, paused or not: the title
   // and the timing marks tell the pause.)
@@ -531,6 +532,31 @@ async function waitForLine(page, lines, pattern) {
     if (notice) throw new Error(`the show ended: ${notice}`);
     if (Date.now() > deadline) throw new Error(`no console line like ${pattern}`);
     await sleep(100);
+  }
+}
+
+// "Fit the window": a resize of the page during the show has the show draw at the new size (the
+// canvas's drawing buffer follows, the picture fills the page with nothing outside it); back at
+// the first size, the same again.
+async function followsResize(page) {
+  for (const viewport of [{ width: 900, height: 700 }, { width: 1000, height: 420 }, DESKTOP]) {
+    await page.setViewport(viewport);
+    const shown = await page.waitForFunction((width, height) => {
+      const canvas = document.getElementById('canvas');
+      return canvas.width === width && canvas.height === height;
+    }, { timeout: 10000 }, viewport.width, viewport.height).then(() => true, () => false);
+    const state = await page.evaluate(() => {
+      const canvas = document.getElementById('canvas');
+      const box = canvas.getBoundingClientRect();
+      return { buffer: [canvas.width, canvas.height], box: [box.left, box.top, box.width, box.height],
+        scroll: [document.documentElement.scrollWidth, document.documentElement.scrollHeight],
+        view: [innerWidth, innerHeight] };
+    });
+    const [left, top, width, height] = state.box;
+    check(`a resize to ${viewport.width}x${viewport.height} has the show drawn at that size`,
+      shown && left === 0 && top === 0 && width === state.view[0] && height === state.view[1] &&
+        state.scroll[0] <= state.view[0] && state.scroll[1] <= state.view[1] &&
+        await moving(page), JSON.stringify(state));
   }
 }
 

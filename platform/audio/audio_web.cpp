@@ -118,6 +118,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE std::uint32_t web_audio_frames_heard() {
 extern "C" EMSCRIPTEN_KEEPALIVE std::uint32_t web_audio_frame_count() {
   return playback.playing ? playback.buffer.frameCount : 0;
 }
+// The song's frame rate, so that the page's script opens its sound at it and counts time by it.
+extern "C" EMSCRIPTEN_KEEPALIVE std::uint32_t web_audio_frame_rate() { return kAudioFrameRate; }
 
 Result startAudioPlayback(const AudioBuffer& buffer) {
   if (playback.playing) return kFail;  // one playback at a time

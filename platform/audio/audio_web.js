@@ -8,7 +8,8 @@ mergeInto(LibraryManager.library, {
     'Module.webAudioState = function () { return { state: webAudio.context ? ' +
     'webAudio.context.state : "none", scheduled: webAudio.sources.length, ' +
     'underruns: Module._web_audio_underruns(), heard: Module._web_audio_frames_heard(), ' +
-    'frames: Module._web_audio_frame_count(), pausedByPage: webAudio.pausedByPage, ' +
+    'frames: Module._web_audio_frame_count(), rate: Module._web_audio_frame_rate(), ' +
+    'pausedByPage: webAudio.pausedByPage, ' +
     'volume: webAudio.volume, muted: webAudio.muted }; };' +
     // The page's own player controls: pause and resume hold the music, and with it the
     // pictures, which follow the music as heard; volume and mute act on the music alone.
@@ -47,10 +48,12 @@ mergeInto(LibraryManager.library, {
       var unlock = function () {
         if (!webAudio.context) {
           var Context = window.AudioContext || window.webkitAudioContext;
-          if (!Context) return;
+          // The rate comes from the program, which may not have started yet: a gesture before
+          // then is followed by the setup screen's Run, which the program draws.
+          if (!Context || !runtimeInitialized) return;
           try {
             // The song's own rate: buffers play without resampling at their boundaries.
-            webAudio.context = new Context({ sampleRate: 44100 });
+            webAudio.context = new Context({ sampleRate: Module._web_audio_frame_rate() });
           } catch (e) {
             webAudio.context = new Context();
           }
@@ -94,7 +97,7 @@ mergeInto(LibraryManager.library, {
   web_audio_schedule: function (frames, count, at) {
     var context = webAudio.context;
     if (!context) return;
-    var buffer = context.createBuffer(2, count, 44100);
+    var buffer = context.createBuffer(2, count, Module._web_audio_frame_rate());
     var left = buffer.getChannelData(0);
     var right = buffer.getChannelData(1);
     var base = frames >> 2;

@@ -57,21 +57,27 @@ export function readPng(file) {
   return { width, height, rgb };
 }
 
-// The samples of a 32-bit float WAV (format 3), interleaved as stored.
+// The samples of a 32-bit float WAV (format 3), interleaved as stored, and its frame rate.
 export function readFloatWav(file) {
   const data = fs.readFileSync(file);
   if (data.toString('latin1', 0, 4) !== 'RIFF' || data.toString('latin1', 8, 12) !== 'WAVE') {
     throw new Error(`${file}: not a WAV file`);
   }
   let format = 0;
+  let rate = 0;
   for (let at = 12; at + 8 <= data.length;) {
     const kind = data.toString('latin1', at, at + 4);
     const length = data.readUInt32LE(at + 4);
-    if (kind === 'fmt ') format = data.readUInt16LE(at + 8);
+    if (kind === 'fmt ') {
+      format = data.readUInt16LE(at + 8);
+      rate = data.readUInt32LE(at + 12);
+    }
     if (kind === 'data') {
       if (format !== 3) throw new Error(`${file}: not 32-bit float samples`);
       const bytes = data.subarray(at + 8, at + 8 + length);
-      return new Float32Array(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + length));
+      const samples =
+        new Float32Array(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + length));
+      return { samples, rate };
     }
     at += 8 + length + (length & 1);
   }

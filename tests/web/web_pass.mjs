@@ -336,7 +336,8 @@ async function firstMinute(page, lines) {
 // The last frame's show time and the heard song's, in seconds, a moment after a move.
 async function whereAfter(page, lines, ms) {
   await sleep(ms);
-  const heard = (await page.evaluate(() => Module.webAudioState())).heard / 44100;
+  const sound = await page.evaluate(() => Module.webAudioState());
+  const heard = sound.heard / sound.rate;
   const marks = lines.map((line) => FRAME_MARK.exec(line)).filter(Boolean);
   return { heard, pictures: Number(marks[marks.length - 1][4]) };
 }
@@ -410,7 +411,8 @@ async function pageControls(page, lines) {
     const heardAfter = (await page.evaluate(() => Module.webAudioState())).heard;
     const times = lines.slice(from).map((line) => FRAME_MARK.exec(line)).filter(Boolean)
       .map((match) => Number(match[4]));
-    return { heard: (heardAfter - heardBefore) / 44100, frames: times.length,
+    const rate = (await page.evaluate(() => Module.webAudioState())).rate;
+    return { heard: (heardAfter - heardBefore) / rate, frames: times.length,
       pictures: times.length > 1 ? times[times.length - 1] - times[0] : 0 };
   };
   await page.mouse.move(300, 300);
@@ -443,7 +445,10 @@ async function pageControls(page, lines) {
 }
 
 async function songMatches(page) {
-  const song = readFloatWav(path.join(referenceDir, 'song.wav'));
+  const { samples: song, rate } = readFloatWav(path.join(referenceDir, 'song.wav'));
+  const pageRate = await page.evaluate(() => Module.webAudioState().rate);
+  check('the page plays the song at intro_song\'s frame rate', pageRate === rate,
+    `page ${pageRate}, intro_song ${rate}`);
   // The frames the page has rendered so far, as bytes through base64.
   const encoded = await page.evaluate(() => {
     const frames = Module._web_audio_frames_ready();
@@ -466,7 +471,7 @@ async function songMatches(page) {
     noise += difference * difference;
   }
   const snr = noise === 0 ? Infinity : 10 * Math.log10(signal / noise);
-  const seconds = samples.length / 2 / 44100;
+  const seconds = samples.length / 2 / rate;
   check('the song rendered in the page matches intro_song\'s', samples.length > 0 &&
     (identical || snr >= SONG_SNR_DB),
     `${seconds.toFixed(1)} s compared: ${identical ? 'identical' : `SNR ${snr.toFixed(1)} dB`}`);

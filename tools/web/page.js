@@ -89,9 +89,9 @@
   function seek(seconds) {
     var state = audio();
     if (!state || state.frames === 0 || ended) return;
-    var frame = Math.round(Math.max(0, Math.min(seconds, state.frames / 44100)) * 44100);
+    var frame = Math.round(Math.max(0, Math.min(seconds, state.frames / state.rate)) * state.rate);
     pendingSeek = frame;
-    Module._web_player_seek(Math.round(frame * 1000 / 44100));
+    Module._web_player_seek(Math.round(frame * 1000 / state.rate));
   }
   timeline.addEventListener('input', function () {
     dragging = true;
@@ -121,19 +121,19 @@
       if (state.heard >= pendingSeek && (state.heard > pendingSeek || ready > pendingSeek)) {
         pendingSeek = null;
         loading.hidden = true;
-      } else if (ready < pendingSeek + 44100 / 2) {
+      } else if (ready < pendingSeek + state.rate / 2) {
         loadingWords.textContent = 'The song is still being made: ready up to ' +
-          clock(ready / 44100) + ', going to ' + clock(pendingSeek / 44100) + '…';
+          clock(ready / state.rate) + ', going to ' + clock(pendingSeek / state.rate) + '…';
         loading.hidden = false;
       }
     }
     if (!dragging) {
-      timeline.max = String(state.frames / 44100);
-      timeline.value = String(state.heard / 44100);
+      timeline.max = String(state.frames / state.rate);
+      timeline.value = String(state.heard / state.rate);
     }
     document.getElementById('time').textContent =
-      clock((dragging ? Number(timeline.value) : state.heard / 44100)) + ' / ' +
-      clock(state.frames / 44100);
+      clock((dragging ? Number(timeline.value) : state.heard / state.rate)) + ' / ' +
+      clock(state.frames / state.rate);
     var play = document.getElementById('play');
     play.classList.toggle('paused', state.pausedByPage);
     play.setAttribute('aria-label', state.pausedByPage ? 'Play' : 'Pause');
@@ -250,8 +250,8 @@
       } else if (!state || state.frames === 0) {
         say('You left the show', 'You left while it was loading.', 'Watch again');
       } else {
-        say('You left the show', 'You left at ' + clock(state ? state.heard / 44100 : 0) +
-            ' of ' + clock(state && state.frames ? state.frames / 44100 : 260) + '.',
+        say('You left the show', 'You left at ' + clock(state.heard / state.rate) +
+            ' of ' + clock(state.frames / state.rate) + '.',
             'Watch again');
       }
     },

@@ -8,6 +8,7 @@
 #include "gfx/texture_cache.h"
 
 #include <algorithm>
+#include <chrono>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "gfx/startup_failure.h"
 #include "gfx/text_cards.h"
 #include "gfx/texture_images.h"
+#include "platform/os/idle_work.h"
 
 namespace {
 
@@ -36,7 +38,30 @@ TextureWorkshop& showWorkshop() {
   return workshop;
 }
 
+// One slice of idle time: jobs of the workshop until the budget is spent or no image may be
+// started now. False once every job has been run (by this or by a taker).
+bool makeImagesWhileIdle(double budgetMilliseconds) {
+  const auto end = std::chrono::steady_clock::now() +
+                   std::chrono::duration<double, std::milli>(budgetMilliseconds);
+  do {
+    switch (showWorkshop().workAhead()) {
+      case TextureWorkshop::AheadResult::Done:
+        return false;
+      case TextureWorkshop::AheadResult::Waiting:
+        return true;
+      case TextureWorkshop::AheadResult::Worked:
+        break;
+    }
+  } while (std::chrono::steady_clock::now() < end);
+  return true;
+}
+
 }  // namespace
+
+void TextureCache::makeAheadWhileIdle() {
+  // A platform with threads for the workers gives no idle time: nothing to do here.
+  platform::addIdleWork(makeImagesWhileIdle);
+}
 
 TextureCache* TextureCache::instance() {
   static TextureCache* cache = new TextureCache();

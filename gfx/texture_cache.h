@@ -27,6 +27,11 @@ class TextureCache {
   // unless that has begun already; the first get() does it too. Calling it early, before the
   // scenes are prepared, hides the work behind other loading. Uploads still happen in get().
   void makeAhead();
+  // Where the platform runs no worker threads but gives the program idle time (a page), that
+  // time makes the show's first images from now on, before they are asked for (the setup screen
+  // waits for the viewer for seconds). Nothing happens elsewhere: the workers start with
+  // makeAhead.
+  static void makeAheadWhileIdle();
   // Uploads every image the workers have finished whose index has no view yet, so that their
   // memory is free again early; later requests find the views ready. Same textures as on request.
   void uploadMade();

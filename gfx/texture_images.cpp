@@ -229,6 +229,23 @@ void TextureWorkshop::workerLoop() {
   }
 }
 
+TextureWorkshop::AheadResult TextureWorkshop::workAhead() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (stopping_ || nextJob_.load() >= jobs_.size()) return AheadResult::Done;
+    if (heldLimit_ > 0 && held_ >= heldLimit_) return AheadResult::Waiting;
+  }
+  std::size_t next = nextJob_.load();
+  while (next < jobs_.size() && !nextJob_.compare_exchange_weak(next, next + 1)) {
+  }
+  if (next >= jobs_.size()) return AheadResult::Done;
+  const bool wasWorker = onWorkerThread;
+  onWorkerThread = true;
+  runJob(next);
+  onWorkerThread = wasWorker;
+  return AheadResult::Worked;
+}
+
 TextureWorkshop::Product* TextureWorkshop::find(int index) {
   for (Product& product : products_)
     if (product.index == index) return &product;

@@ -90,6 +90,11 @@ class TextureWorkshop {
   // The image belongs to the caller afterwards. What its making threw on any thread (memory
   // that ran out: std::bad_alloc) is thrown here, on the taker's thread.
   Image take(int index);
+  // Runs the next job on the calling thread as a worker would, its image counted among those the
+  // workers hold: for a platform without worker threads, in its idle time. Done when no job is
+  // left; Waiting when enough images are held that nobody has taken (nothing ran).
+  enum class AheadResult { Worked, Waiting, Done };
+  AheadResult workAhead();
   // Seconds spent in the index's jobs so far, summed over threads.
   double workSeconds(int index) const;
 

@@ -195,6 +195,9 @@ bool runDialogLoop(platform::Window* dialog) {
 
 int runIntro(const char* programName, const ShowOptions& options) {
   DisplaySettings* settings = DisplaySettings::instance();
+  // Where nothing but idle time can make them, the first textures are made while the viewer
+  // chooses.
+  TextureCache::makeAheadWhileIdle();
   platform::Window* dialog = platform::createDialog(kSetupDialogTemplate, setupDialogProcedure);
   if (dialog == nullptr) {
     reportStartupFailure(programName,

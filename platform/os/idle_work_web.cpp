@@ -39,5 +39,7 @@ void runIdleWork(double budgetMilliseconds) {
   }
 }
 
+bool idleWorkWaiting() { return !jobs().empty(); }
+
 }  // namespace web
 }  // namespace platform

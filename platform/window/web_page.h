@@ -23,6 +23,8 @@ void showFrameAndWait(Window* window);
 // Runs the idle work (platform/os/idle_work.h) for up to budgetMilliseconds now: each job once,
 // in the order they came, each with an even share of what is left of the budget.
 void runIdleWork(double budgetMilliseconds);
+// Whether any idle work is left to run.
+bool idleWorkWaiting();
 
 // The setup screen's "Fit the window" choice: the next window created takes the page's (or, in
 // full screen, the screen's) size in pixels instead of the size asked for.

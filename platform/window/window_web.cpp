@@ -243,7 +243,12 @@ int getMessage(Message* message) {
   Message taken;
   while (!takeMessage(&taken)) {
     web::runIdleWork(kIdleBudgetPerFrameMs);
-    web_wait_for_message();
+    // While there is idle work, the next animation frame wakes the loop too.
+    if (web::idleWorkWaiting()) {
+      web_wait_for_frame();
+    } else {
+      web_wait_for_message();
+    }
   }
   if (message != nullptr) *message = taken;
   if (taken.message != kMessageQuit) return 1;

@@ -244,6 +244,40 @@ TEST(TextureImages, AWorkshopHandsOutEachImageOnceInAnyOrder) {
   }
 }
 
+TEST(TextureImages, WorkAheadStopsAtTheHeldLimitAndGoesOnOnceAnImageIsTaken) {
+  // Without workers, as in a page: the idle time's jobs hold at most two images nobody took;
+  // an image taken frees a place, and what was made ahead is the image the show wants.
+  const int indices[] = {32, 17, 5, 3};  // 32 is four jobs, the others one each
+  TextureWorkshop workshop(indices, 4, 0, 2);
+  using Ahead = TextureWorkshop::AheadResult;
+  int worked = 0;
+  Ahead result;
+  while ((result = workshop.workAhead()) == Ahead::Worked) ++worked;
+  EXPECT_EQ(result, Ahead::Waiting);
+  EXPECT_EQ(worked, 5) << "the Mandelbrot image's four bands and one card";
+  EXPECT_TRUE(workshop.ready(32));
+  EXPECT_TRUE(workshop.ready(17));
+  EXPECT_FALSE(workshop.ready(5));
+  const double seconds = workshop.workSeconds(17);
+  TextureWorkshop::Image image = workshop.take(17);
+  ASSERT_NE(image, nullptr);
+  EXPECT_TRUE(std::equal(image.get(), image.get() + kTexels, textureImage(17).begin()));
+  EXPECT_EQ(workshop.workSeconds(17), seconds) << "taken as it was made ahead, not made again";
+  workshop.giveBack(std::move(image));
+
+  EXPECT_EQ(workshop.workAhead(), Ahead::Worked);
+  EXPECT_TRUE(workshop.ready(5));
+  EXPECT_EQ(workshop.workAhead(), Ahead::Waiting);
+  for (int index : {32, 5, 3}) {
+    image = workshop.take(index);
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(std::equal(image.get(), image.get() + kTexels, textureImage(index).begin()))
+        << "index " << index;
+    workshop.giveBack(std::move(image));
+  }
+  EXPECT_EQ(workshop.workAhead(), Ahead::Done);
+}
+
 TEST(TextureImages, MemoryThatRunsOutOnAnyThreadReachesTheTaker) {
   // The second block asked for cannot be had; whichever image wanted it, on a worker or on the
   // taker's thread, its taker gets std::bad_alloc and every other image comes out whole.

@@ -69,6 +69,13 @@ std::string readRecords(const std::string& partsFolder, std::map<int, PartRecord
              std::to_string(record.index) + " of " + std::to_string(record.count) +
              ", which is not its name";
     }
+    // Parts of two splits of one folder can share an index (part-0-of-2, part-0-of-3): keeping
+    // either would hide the other, whichever the folder happens to list first.
+    if (const auto other = records->find(record.index); other != records->end()) {
+      return partsFolder + " holds parts of different captures: " +
+             partName(other->second.index, other->second.count) + " and " +
+             partName(record.index, record.count) + "; keep one capture's parts in a folder";
+    }
     (*records)[record.index] = record;
   }
   return "";

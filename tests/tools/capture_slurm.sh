@@ -17,9 +17,18 @@ done
 program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
 
 # Slurm's own files in a temporary folder; the capture's on a path that is no node's own /tmp,
-# as the submission demands: inside the build folder, where the test runs.
+# as the submission demands: inside the build folder, where the test runs, or in the home folder
+# when the checkout itself lies in such a folder (a clone in /tmp), with the program copied there.
 slurm=$(mktemp -d)
-out=$(mktemp -d "$PWD/capture_slurm.XXXXXX")
+case $PWD/ in
+  /tmp/* | /var/tmp/* | /dev/shm/* | /run/*) out=$(mktemp -d "$HOME/capture_slurm.XXXXXX") ;;
+  *) out=$(mktemp -d "$PWD/capture_slurm.XXXXXX") ;;
+esac
+case $program/ in
+  /tmp/* | /var/tmp/* | /dev/shm/* | /run/*)
+    cp "$program" "$out/intro_capture"
+    program=$out/intro_capture ;;
+esac
 export SLURM_CONF=$slurm/slurm.conf
 unset DISPLAY WAYLAND_DISPLAY
 pids=()
